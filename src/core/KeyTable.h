@@ -1,0 +1,53 @@
+#pragma once
+// The keyboard shortcuts: virtual-key code and exact modifier set to action.
+
+#include <cstdint>
+
+namespace velarion {
+
+enum ShiftState : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
+
+enum class KeyAction {
+    None,
+    PlayOrPause, // play if enabled, else pause if enabled
+    Stop,
+    FrameBack,
+    FrameForward,
+    Rewind,
+    FastForward,
+    ZoomUp,
+    ZoomDown,
+    SelAll,
+    Sel1,
+    Sel2,
+    Sel3,
+    Sel4,
+    FullScreenToggle,
+};
+
+// Virtual-key codes used by the table.
+enum : uint16_t {
+    VK_RETURN = 13,
+    VK_SPACE = 32,
+    VK_PRIOR = 33,
+    VK_NEXT = 34,
+    VK_LEFT = 37,
+    VK_RIGHT = 39,
+    VK_NUMPAD0 = 96,
+    VK_ADD = 107,
+    VK_SUBTRACT = 109,
+    VK_DECIMAL = 110,
+    VK_OEM_PLUS = 187,
+    VK_OEM_MINUS = 189,
+    VK_OEM_PERIOD = 190,
+};
+
+struct KeyContext {
+    uint32_t screenMode = 1;
+    bool player2 = false;
+    bool player3 = false;
+};
+
+KeyAction LookupKey(uint16_t key, uint8_t shift, const KeyContext& ctx);
+
+} // namespace velarion

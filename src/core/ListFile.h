@@ -1,0 +1,70 @@
+#pragma once
+// List files (".m3u", ".lst"): the byte-exact reader and the ".m3u" writer.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velarion {
+
+// Longest path a line may name; longer lines name nothing.
+constexpr std::size_t kMaxPathBytes = 4095;
+
+// Reads a list file line by line: a line ends at LF only, a CR stays, an
+// unterminated last line is dropped. Opening fails for a missing file, a
+// non-regular file (folder, FIFO: never blocks) and for a list that is already
+// open higher up in the nesting (same device and inode).
+class ListFileReader {
+public:
+    ListFileReader() = default;
+    ~ListFileReader();
+    ListFileReader(const ListFileReader&) = delete;
+    ListFileReader& operator=(const ListFileReader&) = delete;
+
+    bool Open(const std::string& path);
+    // Next line into `line`; false at the end or at a read error. A line
+    // longer than kMaxPathBytes comes back with `overlong` set and only its
+    // first kMaxPathBytes bytes, so memory stays bounded.
+    bool NextLine(std::string& line, bool& overlong);
+    void Close();
+
+private:
+    int fd_ = -1;
+    unsigned long long dev_ = 0;
+    unsigned long long ino_ = 0;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0;
+    std::size_t end_ = 0;
+    bool eof_ = false;
+};
+
+// Writes a file so that the old file at the target stays whole until every
+// write has succeeded: a temporary file in the same folder replaces the
+// target on Commit. Abort (or destruction without Commit) removes it.
+class SafeFileWriter {
+public:
+    // Test hook: fails the write calls from the n-th on (0 = none).
+    static void FailWritesFrom(int n);
+
+    SafeFileWriter() = default;
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    bool Open(const std::string& target);
+    bool Write(const std::string& bytes);
+    bool Commit(); // fsync, close, rename over the target
+    void Abort();
+
+private:
+    int fd_ = -1;
+    std::string target_;
+    std::string temp_;
+};
+
+// One ".m3u" line: the path's bytes and one LF.
+std::string M3uLine(const std::string& path);
+
+} // namespace velarion

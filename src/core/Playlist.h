@@ -1,0 +1,49 @@
+#pragma once
+// The four playlists and the operations that add and remove entries, with the
+// window's player following the current entry.
+
+#include "WindowState.h"
+
+#include <string>
+
+namespace velarion {
+
+// What the playlist operations need from the main window. The forms
+// implement it; tests implement it with a recorder.
+class PlaylistHost {
+public:
+    virtual ~PlaylistHost() = default;
+    virtual bool HasPlayer(int w) const = 0;
+    virtual int32_t PlayState(int w) const = 0;
+    virtual void SetFileName(int w, const std::string& path) = 0; // "" closes
+    virtual void Play(int w) = 0;
+    virtual void Pause(int w) = 0;
+    virtual void Stop(int w) = 0;
+    virtual void ShowError(const char* message) = 0; // modal, caption "Error"
+    virtual void WindowRedraw() = 0;
+    virtual void DetachSeekBarChange() = 0;
+    virtual void AttachSeekBarChange() = 0;
+};
+
+// Does a path name an existing file or folder? A path holding a NUL byte, or
+// longer than any path can be, names nothing.
+bool PathExists(const std::string& path);
+
+class PlaylistOps {
+public:
+    PlaylistOps(MainWindowState& state, PlaylistHost& host) : state_(state), host_(host) {}
+
+    // 0 nothing added, 1 a media file appended, 2 a list file read.
+    int LoadFileToList(int w, const std::string& path);
+    void LoadListToList(int w, const std::string& path);
+    void DelFromList(int w, int k);
+    void DelAllList(int w);
+    // Remember the play state, set FileName to entry k, restore the state.
+    void StateKeepingLoad(int w, int k);
+
+private:
+    MainWindowState& state_;
+    PlaylistHost& host_;
+};
+
+} // namespace velarion

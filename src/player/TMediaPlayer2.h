@@ -1,0 +1,86 @@
+#pragma once
+// The media player control: a widget that shows the picture of one medium
+// and counts positions in frames. Playback runs in a MediaEngine.
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velarion {
+
+class MediaEngine;
+
+enum MPDisplayModeConstants { mpTime = 0, mpFrames = 1 };
+enum MPDisplaySizeConstants { mpDefaultSize = 0, mpFitToSize = 4 };
+
+// Open states: 0 closed, kOpenStateOpening while loading, kOpenStateOpen once
+// the first frame is ready.
+enum : int { kOpenStateClosed = 0, kOpenStateOpening = 5, kOpenStateOpen = 6 };
+// Play state while a medium is being opened or the engine is busy.
+enum : int { kPlayStateWaiting = 3 };
+
+class TMediaPlayer2 : public QWidget {
+    Q_OBJECT
+public:
+    using StateEvent = std::function<void(TMediaPlayer2* Sender, int OldState, int NewState)>;
+
+    // The production engine (libmpv).
+    explicit TMediaPlayer2(QWidget* parent = nullptr);
+    TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* parent = nullptr);
+    ~TMediaPlayer2() override;
+
+    // Paths are bytes. The open-state change (non-zero) is reported before
+    // this returns; "" closes and reports 0.
+    void setFileName(const std::string& path);
+    const std::string& FileName() const;
+
+    // Frames from the first frame. Reads are lock-free and safe from any thread.
+    double CurrentPosition() const;
+    void setCurrentPosition(double frames); // exact seek
+    double MediaLength() const;
+    int PictureWidth() const;
+    int PictureHeight() const;
+    int PlayState() const; // safe from any thread
+    int OpenState() const;
+
+    void Play();
+    void Pause();
+    void Stop();
+
+    void setMute(bool mute);
+    bool Mute() const;
+    void setAutoStart(bool on);
+    void setAutoRewind(bool on);
+    void setEnableContextMenu(bool on);
+    void setShowControls(bool on);
+    void setVolume(int hundredthsOfDecibel);
+    void setDisplayMode(int mode);
+    void setDisplaySize(int size);
+
+    int Tag = 0;
+    StateEvent OnOpenStateChange;
+    StateEvent OnPlayStateChange;
+
+    MediaEngine& engine();
+    // The picture as last painted (tests and benchmarks read frame numbers from it).
+    QImage lastFrame() const;
+
+signals:
+    // A mouse button went down on the picture; pos is in this widget's coordinates.
+    void mouseDown(Qt::MouseButton button, QPoint pos);
+    // A frame has been painted.
+    void framePainted();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+} // namespace velarion

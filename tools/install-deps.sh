@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs every Debian package needed to build, run, test and benchmark
+# Velarion. Idempotent; run as root on Debian 12.
+set -eu
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps.sh: run as root" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+PACKAGES="
+    build-essential g++ cmake ninja-build pkg-config git
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libmpv-dev
+    ffmpeg mpv
+    xvfb xauth x11-utils xdotool imagemagick
+    fonts-ipafont-gothic
+    googletest libgtest-dev libgmock-dev
+    clang-format
+    time
+"
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    apt-get update -q
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $missing
+fi

@@ -35,6 +35,10 @@ private:
     std::atomic<uint8_t> index_{0};
 };
 
+// Whole frame number of a position: truncated toward zero, saturated to the
+// 32-bit range (NaN counts as 0) so that a wild engine value stays defined.
+int32_t WholeFrame(double position);
+
 // "OK" when windows 0 and 1, or 2 and 3, are at the same non-zero frame;
 // p[i] is 0 for a window that is not playing.
 bool SyncOk(const int32_t p[4]);

@@ -48,7 +48,6 @@ struct LayoutOutput {
 LayoutOutput ComputeLayout(MainWindowState& state, const LayoutInput& in);
 
 // Index of the window whose rectangle strictly contains (x, y), or 4.
-int GetWndPos(const Rect wnd[kWindowCount], const bool present[kWindowCount], int32_t x,
-              int32_t y);
+int GetWndPos(const Rect wnd[kWindowCount], const bool present[kWindowCount], int32_t x, int32_t y);
 
 } // namespace velarion

@@ -50,4 +50,8 @@ struct KeyContext {
 
 KeyAction LookupKey(uint16_t key, uint8_t shift, const KeyContext& ctx);
 
+// The window that Alt+Enter shows alone on the full screen: the target, or
+// with all windows targeted the lowest open one, or window 0 when none is.
+int32_t FullScreenToggleWindow(int32_t target, int32_t firstOpened);
+
 } // namespace velarion

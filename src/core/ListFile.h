@@ -2,8 +2,7 @@
 // List files (".m3u", ".lst"): the byte-exact reader and the ".m3u" writer.
 
 #include <cstddef>
-#include <functional>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,31 +11,53 @@ namespace velarion {
 // Longest path a line may name; longer lines name nothing.
 constexpr std::size_t kMaxPathBytes = 4095;
 
+// Device and inode: tells whether two opens reach the same file.
+struct FileIdentity {
+    unsigned long long dev = 0;
+    unsigned long long ino = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // Reads a list file line by line: a line ends at LF only, a CR stays, an
 // unterminated last line is dropped. Opening fails for a missing file, a
 // non-regular file (folder, FIFO: never blocks) and for a list that is already
 // open higher up in the nesting (same device and inode).
 class ListFileReader {
 public:
+    // Test hook: reads fail once this many bytes of a file have been read
+    // (negative = never).
+    static void FailReadsAt(long long byteOffset);
+
     ListFileReader() = default;
     ~ListFileReader();
     ListFileReader(const ListFileReader&) = delete;
     ListFileReader& operator=(const ListFileReader&) = delete;
 
-    bool Open(const std::string& path);
+    bool Open(const std::string& path, const std::vector<FileIdentity>& openAbove = {});
     // Next line into `line`; false at the end or at a read error. A line
     // longer than kMaxPathBytes comes back with `overlong` set and only its
     // first kMaxPathBytes bytes, so memory stays bounded.
     bool NextLine(std::string& line, bool& overlong);
+    // Gives back the descriptor and the buffer while a nested list is read, so
+    // that deep nesting holds neither; the next NextLine reopens the same file
+    // (same identity, else it reads as a read error) where reading stopped.
+    void Suspend();
     void Close();
 
+    FileIdentity Identity() const { return identity_; }
+
 private:
+    bool Fill();
+    bool Resume();
+
     int fd_ = -1;
-    unsigned long long dev_ = 0;
-    unsigned long long ino_ = 0;
+    std::string path_;
+    FileIdentity identity_;
     std::vector<char> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
+    int64_t readOffset_ = 0; // file offset of buffer_[end_]
+    bool suspended_ = false;
     bool eof_ = false;
 };
 
@@ -60,6 +81,7 @@ public:
 
 private:
     int fd_ = -1;
+    bool failed_ = false;
     std::string target_;
     std::string temp_;
 };

@@ -9,7 +9,8 @@ inline constexpr const char* kFileMissing =
 inline constexpr const char* kTypeUnsupported =
     "指定されたファイルのファイルタイプはサポートしていません。";
 inline constexpr const char* kSaveEntryMissing =
-    "プレイリストの中に現在存在しないファイルが確認されたので、\n該当ファイルをプレイリストから消去します。";
+    "プレイリストの中に現在存在しないファイルが確認されたので、\n該当ファイルをプレイリストから消去"
+    "します。";
 inline constexpr const char* kSaveWriteFailed = "ファイル保存時にエラーが発生しました。";
 
 } // namespace velarion::msg

@@ -1,0 +1,165 @@
+#include "Playlist.h"
+
+#include "Extensions.h"
+#include "Messages.h"
+
+#include <unistd.h>
+
+namespace velarion {
+
+bool PathExists(const std::string& path) {
+    if (path.size() > kMaxPathBytes || path.find('\0') != std::string::npos) {
+        return false;
+    }
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
+int PlaylistOps::LoadFileToList(int w, const std::string& path) {
+    const int result = AddPath(w, path);
+    if (result == kListFile) {
+        LoadListToList(w, path);
+    }
+    return result;
+}
+
+int PlaylistOps::AddPath(int w, const std::string& path) {
+    if (!PathExists(path)) {
+        host_.ShowError(msg::kFileMissing);
+        return kUnsupportedFile;
+    }
+    const int type = ExtensionTest(state_.Extensions, path);
+    if (type == kUnsupportedFile) {
+        host_.ShowError(msg::kTypeUnsupported);
+    } else if (type == kMediaFile) {
+        state_.Playlists[w].push_back(path);
+        ++state_.ListCount[w];
+    }
+    return type;
+}
+
+// Nested lists are read with an explicit stack rather than by recursion, so
+// that a long chain of lists cannot exhaust the call stack.
+void PlaylistOps::LoadListToList(int w, const std::string& path) {
+    OpenLists open;
+    std::vector<FileIdentity> identities;
+    if (!OpenListFile(path, open, identities)) {
+        return;
+    }
+    std::string line;
+    bool overlong = false;
+    while (!open.empty()) {
+        ListFileReader& list = *open.back();
+        if (!list.NextLine(line, overlong)) {
+            FinishListFile(w, list);
+            open.pop_back();
+            identities.pop_back();
+        } else if (overlong) {
+            host_.ShowError(msg::kFileMissing); // longer than any path: names no file
+        } else if (AddPath(w, line) == kListFile && OpenListFile(line, open, identities)) {
+            list.Suspend();
+        }
+    }
+}
+
+bool PlaylistOps::OpenListFile(const std::string& path, OpenLists& open,
+                               std::vector<FileIdentity>& identities) {
+    if (!PathExists(path)) {
+        host_.ShowError(msg::kFileMissing);
+        return false;
+    }
+    auto list = std::make_unique<ListFileReader>();
+    if (!list->Open(path, identities)) {
+        return false;
+    }
+    identities.push_back(list->Identity());
+    open.push_back(std::move(list));
+    return true;
+}
+
+void PlaylistOps::FinishListFile(int w, ListFileReader& list) {
+    const bool player = host_.HasPlayer(w);
+    const int32_t playState = player ? host_.PlayState(w) : kStopped;
+    state_.ListPos[w] = 1;
+    const bool loaded = player && state_.ListCount[w] >= 1;
+    if (loaded) {
+        const std::string first = state_.Playlists[w][0];
+        host_.SetFileName(w, first);
+    }
+    list.Close();
+    host_.WindowRedraw();
+    if (loaded) {
+        RestorePlayState(w, playState);
+    }
+}
+
+void PlaylistOps::RestorePlayState(int w, int32_t playState) {
+    switch (playState) {
+    case kStopped:
+        host_.Stop(w);
+        break;
+    case kPaused:
+        host_.Pause(w);
+        break;
+    case kPlaying:
+        host_.Play(w);
+        break;
+    default:
+        break;
+    }
+}
+
+void PlaylistOps::DelFromList(int w, int k) {
+    const int32_t p = state_.ListPos[w];
+    const int32_t n = state_.ListCount[w];
+    std::vector<std::string>& list = state_.Playlists[w];
+    if (k < 0 || static_cast<std::size_t>(k) >= list.size()) {
+        return; // no such entry: nothing to remove
+    }
+    list.erase(list.begin() + k);
+    if (k < p - 1) {
+        state_.ListPos[w] = p - 1;
+    } else if (k == p - 1) {
+        if (p == n) {
+            state_.ListPos[w] = 1;
+        }
+        if (host_.HasPlayer(w)) {
+            if (n > 1) {
+                const int32_t playState = host_.PlayState(w);
+                const std::string next = list[static_cast<std::size_t>(state_.ListPos[w] - 1)];
+                host_.DetachSeekBarChange();
+                host_.SetFileName(w, next);
+                host_.AttachSeekBarChange();
+                RestorePlayState(w, playState);
+            } else {
+                host_.DetachSeekBarChange();
+                host_.SetFileName(w, "");
+                host_.AttachSeekBarChange();
+            }
+        }
+    }
+    state_.ListCount[w] = n - 1;
+}
+
+void PlaylistOps::DelAllList(int w) {
+    const std::vector<std::string>& list = state_.Playlists[w];
+    if (list.empty()) {
+        return;
+    }
+    while (list.size() > 1) {
+        DelFromList(w, 0);
+    }
+    DelFromList(w, 0);
+}
+
+void PlaylistOps::StateKeepingLoad(int w, int k) {
+    const std::vector<std::string>& list = state_.Playlists[w];
+    if (!host_.HasPlayer(w) || k < 0 || static_cast<std::size_t>(k) >= list.size()) {
+        return;
+    }
+    const int32_t playState = host_.PlayState(w);
+    const std::string path = list[static_cast<std::size_t>(k)];
+    host_.SetFileName(w, path);
+    RestorePlayState(w, playState);
+}
+
+} // namespace velarion

@@ -2,9 +2,12 @@
 // The four playlists and the operations that add and remove entries, with the
 // window's player following the current entry.
 
+#include "ListFile.h"
 #include "WindowState.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace velarion {
 
@@ -42,6 +45,15 @@ public:
     void StateKeepingLoad(int w, int k);
 
 private:
+    using OpenLists = std::vector<std::unique_ptr<ListFileReader>>;
+
+    // LoadFileToList without reading a list file: the caller reads it.
+    int AddPath(int w, const std::string& path);
+    bool OpenListFile(const std::string& path, OpenLists& open,
+                      std::vector<FileIdentity>& identities);
+    void FinishListFile(int w, ListFileReader& list);
+    void RestorePlayState(int w, int32_t playState);
+
     MainWindowState& state_;
     PlaylistHost& host_;
 };

@@ -1,0 +1,78 @@
+#include "KeyTable.h"
+
+#include <gtest/gtest.h>
+
+namespace velarion {
+namespace {
+
+using A = KeyAction;
+
+TEST(KeyTable, ExactModifierSetsAndConditions) {
+    const KeyContext windowed{1, false, false};
+    const KeyContext four{1, true, true};
+    const KeyContext full{3, true, true};
+    const struct {
+        uint16_t key;
+        uint8_t shift;
+        KeyContext ctx;
+        KeyAction action;
+    } cases[] = {
+        {VK_SPACE, 0, windowed, A::PlayOrPause},
+        {VK_SPACE, kShift, windowed, A::None},
+        {VK_SPACE, kCtrl, windowed, A::None},
+        {VK_DECIMAL, 0, windowed, A::Stop},
+        {VK_OEM_PERIOD, 0, windowed, A::Stop},
+        {VK_PRIOR, 0, windowed, A::FrameBack},
+        {VK_NEXT, 0, windowed, A::FrameForward},
+        {VK_PRIOR, kCtrl, windowed, A::None},
+        {VK_LEFT, kCtrl, windowed, A::Rewind},
+        {VK_RIGHT, kCtrl, windowed, A::FastForward},
+        {VK_LEFT, 0, windowed, A::None},
+        {VK_LEFT, kCtrl | kShift, windowed, A::None},
+        {VK_ADD, 0, windowed, A::ZoomUp},
+        {VK_OEM_PLUS, kShift, windowed, A::ZoomUp},
+        {VK_OEM_PLUS, 0, windowed, A::None},
+        {VK_SUBTRACT, 0, windowed, A::ZoomDown},
+        {VK_OEM_MINUS, 0, windowed, A::ZoomDown},
+        {VK_ADD, 0, full, A::None},
+        {VK_OEM_MINUS, 0, full, A::None},
+        {VK_OEM_PLUS, kShift, KeyContext{2, false, false}, A::None},
+        {48, kCtrl, windowed, A::SelAll},
+        {96, kCtrl, windowed, A::SelAll},
+        {49, kCtrl, windowed, A::Sel1},
+        {97, kCtrl, windowed, A::Sel1},
+        {50, kCtrl, full, A::Sel2},
+        {98, kCtrl, windowed, A::Sel2},
+        {51, kCtrl, windowed, A::None},
+        {99, kCtrl, windowed, A::None},
+        {52, kCtrl, windowed, A::None},
+        {100, kCtrl, windowed, A::None},
+        {51, kCtrl, four, A::Sel3},
+        {99, kCtrl, four, A::Sel3},
+        {52, kCtrl, four, A::Sel4},
+        {100, kCtrl, four, A::Sel4},
+        {51, kCtrl, KeyContext{1, true, false}, A::Sel3},
+        {52, kCtrl, KeyContext{1, true, false}, A::None},
+        {49, 0, windowed, A::None},
+        {53, kCtrl, four, A::None},
+        {VK_RETURN, kAlt, windowed, A::FullScreenToggle},
+        {VK_RETURN, kAlt, full, A::FullScreenToggle},
+        {VK_RETURN, kAlt | kCtrl, windowed, A::None},
+        {VK_RETURN, 0, windowed, A::None},
+        {65, 0, windowed, A::None},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LookupKey(c.key, c.shift, c.ctx), c.action)
+            << "key " << c.key << " shift " << int{c.shift} << " mode " << c.ctx.screenMode;
+    }
+}
+
+TEST(KeyTable, FullScreenToggleWindow) {
+    EXPECT_EQ(FullScreenToggleWindow(2, 0), 2);
+    EXPECT_EQ(FullScreenToggleWindow(0, 1), 0);
+    EXPECT_EQ(FullScreenToggleWindow(4, 1), 1);
+    EXPECT_EQ(FullScreenToggleWindow(4, 4), 0);
+}
+
+} // namespace
+} // namespace velarion

@@ -109,13 +109,18 @@ void PlaylistOps::RestorePlayState(int w, int32_t playState) {
 }
 
 void PlaylistOps::DelFromList(int w, int k) {
-    const int32_t p = state_.ListPos[w];
-    const int32_t n = state_.ListCount[w];
     std::vector<std::string>& list = state_.Playlists[w];
     if (k < 0 || static_cast<std::size_t>(k) >= list.size()) {
         return; // no such entry: nothing to remove
     }
+    const int32_t p = state_.ListPos[w];
+    const int32_t n = state_.ListCount[w];
     list.erase(list.begin() + k);
+    FollowRemoval(w, k, p, n, list, 0);
+}
+
+void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
+                                const std::vector<std::string>& list, std::size_t first) {
     if (k < p - 1) {
         state_.ListPos[w] = p - 1;
     } else if (k == p - 1) {
@@ -123,14 +128,15 @@ void PlaylistOps::DelFromList(int w, int k) {
             state_.ListPos[w] = 1;
         }
         if (host_.HasPlayer(w)) {
-            if (n > 1) {
+            const std::size_t next = first + static_cast<std::size_t>(state_.ListPos[w] - 1);
+            if (n > 1 && next < list.size()) {
                 const int32_t playState = host_.PlayState(w);
-                const std::string next = list[static_cast<std::size_t>(state_.ListPos[w] - 1)];
+                const std::string path = list[next];
                 host_.DetachSeekBarChange();
-                host_.SetFileName(w, next);
+                host_.SetFileName(w, path);
                 host_.AttachSeekBarChange();
                 RestorePlayState(w, playState);
-            } else {
+            } else if (n <= 1) {
                 host_.DetachSeekBarChange();
                 host_.SetFileName(w, "");
                 host_.AttachSeekBarChange();
@@ -140,15 +146,15 @@ void PlaylistOps::DelFromList(int w, int k) {
     state_.ListCount[w] = n - 1;
 }
 
+// Entry 0 goes again and again, exactly as through DelFromList, but the
+// entries leave the list in one step at the end: erasing the front of a long
+// list once per entry would take quadratic time.
 void PlaylistOps::DelAllList(int w) {
-    const std::vector<std::string>& list = state_.Playlists[w];
-    if (list.empty()) {
-        return;
+    std::vector<std::string>& list = state_.Playlists[w];
+    for (std::size_t removed = 0; removed < list.size(); ++removed) {
+        FollowRemoval(w, 0, state_.ListPos[w], state_.ListCount[w], list, removed + 1);
     }
-    while (list.size() > 1) {
-        DelFromList(w, 0);
-    }
-    DelFromList(w, 0);
+    list.clear();
 }
 
 void PlaylistOps::StateKeepingLoad(int w, int k) {

@@ -53,6 +53,11 @@ private:
                       std::vector<FileIdentity>& identities);
     void FinishListFile(int w, ListFileReader& list);
     void RestorePlayState(int w, int32_t playState);
+    // The position, the player and the count after entry k left a list that
+    // held n entries with p current; `list` from index `first` on holds what
+    // remains.
+    void FollowRemoval(int w, int k, int32_t p, int32_t n, const std::vector<std::string>& list,
+                       std::size_t first);
 
     MainWindowState& state_;
     PlaylistHost& host_;

@@ -394,6 +394,39 @@ TEST_F(PlaylistTest, DelAllListHandsOverEachEntryInTurn) {
     EXPECT_EQ(host.Take(), (Calls{"Detach", "SetFileName 0 ", "Attach"}));
 }
 
+TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
+    for (int n = 1; n <= 4; ++n) {
+        for (int pos = 0; pos <= n; ++pos) {
+            for (bool player : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << n << " entries, pos " << pos << ", player " << player);
+                MainWindowState all, each;
+                RecordingHost allHost, eachHost;
+                for (MainWindowState* s : {&all, &each}) {
+                    for (int i = 0; i < n; ++i) {
+                        s->Playlists[0].push_back("e" + std::to_string(i));
+                    }
+                    s->ListCount[0] = n;
+                    s->ListPos[0] = pos;
+                }
+                for (RecordingHost* h : {&allHost, &eachHost}) {
+                    h->hasPlayer[0] = player;
+                    h->playState[0] = kPlaying;
+                }
+                PlaylistOps(all, allHost).DelAllList(0);
+                PlaylistOps eachOps(each, eachHost);
+                while (!each.Playlists[0].empty()) {
+                    eachOps.DelFromList(0, 0);
+                }
+                EXPECT_EQ(allHost.calls, eachHost.calls);
+                EXPECT_TRUE(all.Playlists[0].empty());
+                EXPECT_EQ(all.ListCount[0], each.ListCount[0]);
+                EXPECT_EQ(all.ListPos[0], each.ListPos[0]);
+            }
+        }
+    }
+}
+
 TEST_F(PlaylistTest, StateKeepingLoad) {
     Fill(1, {"a", "b"}, 1);
     host.playState[1] = kPlaying;

@@ -1,0 +1,270 @@
+#include "TMediaPlayer2.h"
+
+#include "MediaEngine.h"
+#include "MpvEngine.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <atomic>
+
+namespace velarion {
+
+namespace {
+
+int playStateValue(EnginePlayState state) {
+    switch (state) {
+    case EnginePlayState::Stopped:
+        return 0;
+    case EnginePlayState::Paused:
+        return 1;
+    case EnginePlayState::Playing:
+        return 2;
+    case EnginePlayState::Waiting:
+        break;
+    }
+    return kPlayStateWaiting;
+}
+
+int openStateValue(EngineOpenState state) {
+    switch (state) {
+    case EngineOpenState::Closed:
+        return kOpenStateClosed;
+    case EngineOpenState::Opening:
+        return kOpenStateOpening;
+    case EngineOpenState::Open:
+        break;
+    }
+    return kOpenStateOpen;
+}
+
+} // namespace
+
+// Values that other threads read live here, in atomics, so that a read never
+// waits for the engine and never reaches it.
+struct TMediaPlayer2::Impl final : MediaEngineListener {
+    TMediaPlayer2* q;
+    std::unique_ptr<MediaEngine> engine;
+    std::string fileName;
+    std::atomic<int> openState{kOpenStateClosed};
+    std::atomic<int> playState{0};
+    std::atomic<double> position{0}; // frames
+    std::atomic<double> length{0};   // frames
+    std::atomic<double> frameRate{0};
+    std::atomic<int> pictureWidth{0};
+    std::atomic<int> pictureHeight{0};
+    std::atomic<bool> repaintQueued{false};
+    bool mute = false;
+    int displayMode = mpFrames;
+    int displaySize = mpFitToSize;
+
+    Impl(TMediaPlayer2* owner, std::unique_ptr<MediaEngine> e) : q(owner), engine(std::move(e)) {
+        engine->setListener(this);
+    }
+
+    // Seconds in time mode, frames otherwise.
+    double toUnits(double frames) const {
+        const double rate = frameRate.load();
+        return displayMode == mpTime && rate > 0 ? frames / rate : frames;
+    }
+    double toFrames(double units) const {
+        const double rate = frameRate.load();
+        return displayMode == mpTime && rate > 0 ? units * rate : units;
+    }
+
+    void updateRenderSize() {
+        QSize size = q->size() * q->devicePixelRatio();
+        if (displaySize == mpDefaultSize && pictureWidth > 0)
+            size = QSize(pictureWidth, pictureHeight);
+        engine->setRenderSize(size);
+    }
+
+    void engineOpenStateChanged(EngineOpenState state, const MediaFacts& facts) override {
+        length = facts.frames;
+        frameRate = facts.frameRate;
+        pictureWidth = facts.width;
+        pictureHeight = facts.height;
+        if (state != EngineOpenState::Open)
+            position = 0;
+        updateRenderSize();
+        const int newState = openStateValue(state);
+        const int oldState = openState.exchange(newState);
+        if (oldState != newState)
+            fire(q->OnOpenStateChange, oldState, newState);
+        requestRepaint();
+    }
+
+    void enginePlayStateChanged(EnginePlayState state) override {
+        const int newState = playStateValue(state);
+        const int oldState = playState.exchange(newState);
+        if (oldState != newState)
+            fire(q->OnPlayStateChange, oldState, newState);
+    }
+
+    void enginePositionChanged(double frame) override { position = frame; }
+
+    void engineFrameReady() override { requestRepaint(); }
+
+    // Any thread; at most one repaint is queued at a time.
+    void requestRepaint() {
+        if (repaintQueued.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            q,
+            [this] {
+                repaintQueued = false;
+                q->update();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // A handler may detach or replace the slot while it runs: call a copy.
+    void fire(const StateEvent& slot, int oldState, int newState) {
+        StateEvent handler = slot;
+        if (handler)
+            handler(q, oldState, newState);
+    }
+};
+
+TMediaPlayer2::TMediaPlayer2(QWidget* parent)
+    : TMediaPlayer2(std::make_unique<MpvEngine>(), parent) {}
+
+TMediaPlayer2::TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* parent)
+    : QWidget(parent), d_(std::make_unique<Impl>(this, std::move(engine))) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    d_->updateRenderSize();
+}
+
+TMediaPlayer2::~TMediaPlayer2() {
+    // The engine goes first: its threads may still report to d_.
+    d_->engine.reset();
+}
+
+void TMediaPlayer2::setFileName(const std::string& path) {
+    d_->fileName = path;
+    if (path.empty())
+        d_->engine->close();
+    else
+        d_->engine->open(path);
+}
+
+const std::string& TMediaPlayer2::FileName() const {
+    return d_->fileName;
+}
+
+double TMediaPlayer2::CurrentPosition() const {
+    return d_->toUnits(d_->position.load());
+}
+
+void TMediaPlayer2::setCurrentPosition(double position) {
+    d_->engine->seek(d_->toFrames(position));
+}
+
+double TMediaPlayer2::MediaLength() const {
+    return d_->toUnits(d_->length.load());
+}
+
+int TMediaPlayer2::PictureWidth() const {
+    return d_->pictureWidth;
+}
+
+int TMediaPlayer2::PictureHeight() const {
+    return d_->pictureHeight;
+}
+
+int TMediaPlayer2::PlayState() const {
+    return d_->playState;
+}
+
+int TMediaPlayer2::OpenState() const {
+    return d_->openState;
+}
+
+void TMediaPlayer2::Play() {
+    d_->engine->play();
+}
+
+void TMediaPlayer2::Pause() {
+    d_->engine->pause();
+}
+
+void TMediaPlayer2::Stop() {
+    d_->engine->stop();
+}
+
+void TMediaPlayer2::setMute(bool mute) {
+    d_->mute = mute;
+    d_->engine->setMute(mute);
+}
+
+bool TMediaPlayer2::Mute() const {
+    return d_->mute;
+}
+
+void TMediaPlayer2::setAutoStart(bool on) {
+    d_->engine->setAutoStart(on);
+}
+
+void TMediaPlayer2::setAutoRewind(bool on) {
+    d_->engine->setAutoRewind(on);
+}
+
+// The control never shows a menu or a control bar of its own, which is what
+// callers ask for with false.
+void TMediaPlayer2::setEnableContextMenu(bool) {}
+
+void TMediaPlayer2::setShowControls(bool) {}
+
+void TMediaPlayer2::setVolume(int hundredthsOfDecibel) {
+    d_->engine->setVolume(hundredthsOfDecibel);
+}
+
+void TMediaPlayer2::setDisplayMode(int mode) {
+    d_->displayMode = mode;
+}
+
+void TMediaPlayer2::setDisplaySize(int size) {
+    d_->displaySize = size;
+    d_->updateRenderSize();
+    update();
+}
+
+MediaEngine& TMediaPlayer2::engine() {
+    return *d_->engine;
+}
+
+QImage TMediaPlayer2::lastFrame() const {
+    return d_->engine->picture();
+}
+
+void TMediaPlayer2::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QImage picture = d_->engine->picture();
+    if (picture.isNull()) {
+        painter.fillRect(rect(), Qt::black);
+        return;
+    }
+    if (d_->displaySize == mpDefaultSize) {
+        painter.fillRect(rect(), Qt::black);
+        QRect target(QPoint(0, 0), picture.size() / devicePixelRatio());
+        target.moveCenter(rect().center());
+        painter.drawImage(target, picture);
+    } else {
+        painter.drawImage(rect(), picture);
+    }
+    painter.end();
+    emit framePainted();
+}
+
+void TMediaPlayer2::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    d_->updateRenderSize();
+}
+
+void TMediaPlayer2::mousePressEvent(QMouseEvent* event) {
+    emit mouseDown(event->button(), event->position().toPoint());
+    // The main window sees the press too.
+    event->ignore();
+}
+
+} // namespace velarion

@@ -65,7 +65,8 @@ public:
     StateEvent OnPlayStateChange;
 
     MediaEngine& engine();
-    // The picture as last painted (tests and benchmarks read frame numbers from it).
+    // The latest picture, as paintEvent draws it (tests and benchmarks read
+    // frame numbers from it); it is rendered also while the player is hidden.
     QImage lastFrame() const;
 
 signals:
@@ -76,6 +77,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:

@@ -1,0 +1,113 @@
+#pragma once
+// A scripted engine for deterministic tests of the code that drives players.
+// It plays media that exist only in a FakeMediaLibrary, opens them
+// synchronously, counts positions exactly and moves time only when a test
+// calls advance(). Every call it gets is recorded.
+//
+// Typical use:
+//   auto library = std::make_shared<FakeMediaLibrary>();
+//   library->add("/media/a.mp4", {.frames = 100, .width = 320, .height = 240});
+//   TMediaPlayer2 player(std::make_unique<FakeEngine>(library));
+//   auto& fake = static_cast<FakeEngine&>(player.engine());
+//   player.setFileName("/media/a.mp4");   // open-state events 0 -> 5 -> 6 before this returns
+//   player.Play();
+//   fake.advance(100);                   // play-state event 2 -> 0, position == length == 100
+//   EXPECT_EQ(fake.calls(), (std::vector<std::string>{"open /media/a.mp4", "play"}));
+
+#include "MediaEngine.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velarion {
+
+struct FakeMedium {
+    int frames = 0; // MediaLength
+    int width = 0;  // 0 x 0: audio only
+    int height = 0;
+    double frameRate = 25.0;
+};
+
+// Paths that open; any other path fails to open (Opening, then Closed).
+class FakeMediaLibrary {
+public:
+    void add(const std::string& path, FakeMedium medium);
+    std::optional<FakeMedium> find(const std::string& path) const;
+
+private:
+    std::map<std::string, FakeMedium> media_;
+};
+
+// Behaviour, as the production engine's:
+// - open(path): reports play state Waiting and open state Opening, then either
+//   the play state (Stopped, or Playing with AutoStart) and Open with the
+//   medium's facts, or Stopped and Closed for a path not in the library.
+//   All of it happens inside open().
+// - play/pause/stop set the play state at once and report it when it changes;
+//   stop keeps the position. They do nothing while no medium is open.
+// - seek(frame) clamps to 0..frames, truncates to a whole frame and reports
+//   the position at once; the play state is kept.
+// - play() at the end (position == frames) rewinds to 0 first when AutoRewind
+//   is on, and does nothing when it is off.
+// - close() reports Stopped (if it was not) and Closed; position and facts
+//   become 0.
+// - picture(): the frame number in the test media's pattern (12 blocks across
+//   the top quarter, block 0 = bit 0 at the left, white set, black clear, the
+//   rest mid grey) at the render size, or the medium's size while the render
+//   size is empty; null without a picture.
+class FakeEngine final : public MediaEngine {
+public:
+    explicit FakeEngine(std::shared_ptr<const FakeMediaLibrary> library);
+
+    void setListener(MediaEngineListener* listener) override;
+    void open(const std::string& path) override;
+    void close() override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek(double frame) override;
+    void setMute(bool mute) override;
+    void setVolume(int hundredthsOfDecibel) override;
+    void setAutoStart(bool on) override;
+    void setAutoRewind(bool on) override;
+    void setRenderSize(QSize size) override;
+    QImage picture() const override;
+
+    // Moves time on by frames while playing (nothing otherwise). Reaching the
+    // end reports position == frames, then play state Stopped.
+    void advance(int frames);
+
+    // The calls received, in order, one string each: "open <path>", "close",
+    // "play", "pause", "stop", "seek <frame>", "mute 0|1", "volume <n>",
+    // "autostart 0|1", "autorewind 0|1". Render sizes are not recorded.
+    const std::vector<std::string>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+
+    EngineOpenState openState() const { return openState_; }
+    EnginePlayState playState() const { return playState_; }
+    double position() const { return position_; }
+    bool muted() const { return muted_; }
+    int volume() const { return volume_; }
+
+private:
+    void setPlayState(EnginePlayState state);
+    void setPosition(double frame);
+
+    std::shared_ptr<const FakeMediaLibrary> library_;
+    MediaEngineListener* listener_ = nullptr;
+    std::vector<std::string> calls_;
+    EngineOpenState openState_ = EngineOpenState::Closed;
+    EnginePlayState playState_ = EnginePlayState::Stopped;
+    MediaFacts facts_;
+    double position_ = 0;
+    bool muted_ = false;
+    int volume_ = 0;
+    bool autoStart_ = true;
+    bool autoRewind_ = false;
+    QSize renderSize_;
+};
+
+} // namespace velarion

@@ -1,0 +1,25 @@
+#pragma once
+// Frame numbers from stream times: frame N of a stream whose first frame is
+// shown at t0 is shown from t0 + N / rate on.
+
+#include <cstdint>
+
+namespace velarion {
+
+// Containers store rates rounded (29.9700298 for 30000/1001): the exact rate
+// closest to a given one, n/1001 * 1000 or a whole number; otherwise the rate
+// as given.
+double exactFrameRate(double rate);
+
+struct FrameClock {
+    double t0 = 0;   // time of the first frame
+    double rate = 0; // frames per second
+
+    // The frame shown at a time (rounded to the nearest start: stream times
+    // are rounded to their time base).
+    std::int64_t frameAt(double time) const;
+    // The start time of a frame.
+    double timeOf(std::int64_t frame) const;
+};
+
+} // namespace velarion

@@ -1,0 +1,72 @@
+#pragma once
+// The playback engine behind one player: it opens a local file, plays it,
+// seeks to exact frames and renders pictures. Positions count frames from the
+// first frame of the medium (0); a medium of N frames ends at position N,
+// which shows its last frame N - 1.
+
+#include <QImage>
+#include <QSize>
+
+#include <string>
+
+namespace velarion {
+
+enum class EngineOpenState { Closed, Opening, Open };
+enum class EnginePlayState { Stopped, Paused, Playing, Waiting };
+
+// What is known of an open medium.
+struct MediaFacts {
+    double frames = 0;    // number of video frames; audio-only media count nominal frames
+    double frameRate = 0; // frames per second, exact (30000/1001, not 29.97)
+    int width = 0;        // picture size; 0 x 0 without a picture
+    int height = 0;
+};
+
+// Receives what the engine reports. Calls may arrive from inside the engine
+// call that caused them (open reports Opening before it returns).
+class MediaEngineListener {
+public:
+    // Main thread. facts are those of the medium from Open on, empty otherwise.
+    virtual void engineOpenStateChanged(EngineOpenState state, const MediaFacts& facts) = 0;
+    // Main thread. Reported before the open-state change that it belongs to.
+    virtual void enginePlayStateChanged(EnginePlayState state) = 0;
+    // Any thread: the frame now shown, or the end position after the end.
+    virtual void enginePositionChanged(double frame) = 0;
+    // Any thread: picture() holds a new picture.
+    virtual void engineFrameReady() = 0;
+
+protected:
+    ~MediaEngineListener() = default;
+};
+
+// The engine is driven from the main thread. While a medium is opening, play,
+// pause, stop and seek are remembered and applied once it is open.
+class MediaEngine {
+public:
+    virtual ~MediaEngine() = default;
+
+    virtual void setListener(MediaEngineListener* listener) = 0;
+
+    // Reports Waiting and Opening before it returns, then Open (with the play
+    // state that AutoStart and the calls made meanwhile ask for) or Closed.
+    virtual void open(const std::string& path) = 0;
+    virtual void close() = 0;
+
+    virtual void play() = 0; // from the end, AutoRewind starts again at frame 0
+    virtual void pause() = 0;
+    virtual void stop() = 0;             // halts and keeps the position
+    virtual void seek(double frame) = 0; // exact; clamped to 0..frames; reported at once
+
+    virtual void setMute(bool mute) = 0;
+    virtual void setVolume(int hundredthsOfDecibel) = 0; // 0 full, -10000 silent
+    virtual void setAutoStart(bool on) = 0;
+    virtual void setAutoRewind(bool on) = 0;
+
+    // Pictures are rendered at this size; an empty size still renders (small),
+    // so a hidden player keeps playing exactly like a visible one.
+    virtual void setRenderSize(QSize size) = 0;
+    // The latest picture; null before the first one.
+    virtual QImage picture() const = 0;
+};
+
+} // namespace velarion

@@ -1,0 +1,607 @@
+#include "MpvEngine.h"
+
+#include "MpvNames.h"
+#include "MpvRenderer.h"
+
+#include <mpv/client.h>
+
+#include <QMetaObject>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace velarion {
+
+namespace {
+
+// Audio-only media have no frames; their positions count at this nominal rate.
+constexpr double kAudioOnlyFrameRate = 25.0;
+
+// Replies carry what they answer in the top byte and a generation below.
+enum Reply : std::uint64_t {
+    kReplyNone = 0,
+    kReplyLoad,
+    kReplySeek,
+    kReplyFirstTime,
+    kReplyWidth,
+    kReplyHeight,
+    kReplyFps,
+    kReplyDuration,
+    kReplySettle,
+};
+constexpr int kReplyShift = 56;
+constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
+
+std::uint64_t replyData(Reply kind, std::uint64_t generation) {
+    return (std::uint64_t{kind} << kReplyShift) | (generation & kGenerationMask);
+}
+
+bool isReadableFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::access(path.c_str(), R_OK) == 0;
+}
+
+// mpv's volume is a cubic percentage: amplitude = (volume / 100)^3.
+double mpvVolume(int hundredthsOfDecibel) {
+    const double amplitude = std::pow(10.0, hundredthsOfDecibel / 2000.0);
+    return std::clamp(100.0 * std::cbrt(amplitude), 0.0, 100.0);
+}
+
+std::string formatSeconds(double seconds) {
+    char text[64];
+    auto [end, error] =
+        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
+}
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+} // namespace
+
+// The probe thread posts its result here; the engine's destructor unhooks it
+// first, so a late probe finds nobody and returns.
+struct MpvEngine::ProbeMailbox {
+    std::mutex mutex;
+    MpvEngine* engine = nullptr;
+
+    void post(std::uint64_t generation, const ProbeResult& result) {
+        std::lock_guard lock(mutex);
+        if (!engine)
+            return;
+        MpvEngine* target = engine;
+        QMetaObject::invokeMethod(
+            &target->pump_, [target, generation, result] { target->onProbed(generation, result); },
+            Qt::QueuedConnection);
+    }
+};
+
+void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
+    mpv_set_wakeup_callback(mpv, nullptr, nullptr);
+    mpv_terminate_destroy(mpv);
+}
+
+MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
+    mailbox_->engine = this;
+    // QApplication sets the locale from the environment; libmpv refuses anything but "C".
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_.reset(mpv_create());
+    if (!mpv_)
+        return;
+    mpv_handle* mpv = mpv_.get();
+    const char* hwdec = environment("VELARION_HWDEC");
+    const char* ao = environment("VELARION_AO");
+    const std::pair<const char*, const char*> options[] = {
+        {mpvname::kConfig, "no"},
+        {mpvname::kYtdl, "no"},
+        {mpvname::kLoadScripts, "no"},
+        {mpvname::kInputDefaultBindings, "no"},
+        {mpvname::kInputVoKeyboard, "no"},
+        {mpvname::kOsc, "no"},
+        {mpvname::kOsdLevel, "0"},
+        {mpvname::kKeepOpen, "yes"},
+        {mpvname::kHrSeek, "yes"},
+        {mpvname::kHrSeekDemuxerOffset, "1.5"},
+        {mpvname::kAccessReferences, "no"},
+        {mpvname::kVo, "libmpv"},
+        {mpvname::kIdle, "yes"},
+        {mpvname::kPause, "yes"},
+        {mpvname::kHwdec, hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe"},
+    };
+    for (const auto& [name, value] : options)
+        mpv_set_option_string(mpv, name, value);
+    if (ao)
+        mpv_set_option_string(mpv, mpvname::kAo, ao);
+    if (mpv_initialize(mpv) < 0) {
+        mpv_.reset();
+        return;
+    }
+    mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
+    mpv_set_wakeup_callback(
+        mpv,
+        [](void* self) {
+            auto* engine = static_cast<MpvEngine*>(self);
+            if (engine->drainQueued_.exchange(true))
+                return;
+            QMetaObject::invokeMethod(
+                &engine->pump_, [engine] { engine->drainEvents(); }, Qt::QueuedConnection);
+        },
+        this);
+    renderer_ = std::make_unique<MpvRenderer>(mpv, [this](std::uint64_t ticket) {
+        if (MediaEngineListener* listener = listener_)
+            listener->engineFrameReady();
+        if (ticket != 0)
+            QMetaObject::invokeMethod(
+                &pump_, [this, ticket] { onRendered(ticket); }, Qt::QueuedConnection);
+    });
+    if (!renderer_->valid())
+        renderer_.reset();
+}
+
+MpvEngine::~MpvEngine() {
+    {
+        std::lock_guard lock(mailbox_->mutex);
+        mailbox_->engine = nullptr;
+    }
+    // The render thread first, then the render context, then the handle.
+    renderer_.reset();
+    mpv_.reset();
+}
+
+void MpvEngine::setListener(MediaEngineListener* listener) {
+    listener_ = listener;
+}
+
+void MpvEngine::open(const std::string& path) {
+    const std::uint64_t generation = ++generation_;
+    opening_ = {};
+    expectedEntry_ = -1;
+    fileIsOurs_ = false;
+    facts_ = {};
+    position_ = 0;
+    atEnd_ = false;
+    seekPending_ = false;
+    awaitingRestart_ = false;
+    pendingSeek_.reset();
+    wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
+    if (renderer_)
+        renderer_->clear();
+
+    setPlayState(EnginePlayState::Waiting);
+    if (generation != generation_)
+        return; // a handler opened or closed something else meanwhile
+    openState_ = EngineOpenState::Opening;
+    reportOpenState();
+    if (generation != generation_)
+        return;
+
+    // A local file, never a protocol, an option or a folder that mpv would list.
+    if (!valid() || path.empty() || !isReadableFile(path)) {
+        failOpening();
+        return;
+    }
+    const std::string local = path.front() == '/' ? path : "./" + path;
+    setPause(true);
+    command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation));
+
+    std::thread([mailbox = mailbox_, local, generation] {
+        mailbox->post(generation, probeMedia(local));
+    }).detach();
+}
+
+void MpvEngine::close() {
+    ++generation_;
+    if (openState_ == EngineOpenState::Closed)
+        return;
+    command({mpvname::kStop}, kReplyNone);
+    if (renderer_)
+        renderer_->clear();
+    facts_ = {};
+    atEnd_ = false;
+    seekPending_ = false;
+    setPlayState(EnginePlayState::Stopped);
+    reportPosition(0);
+    openState_ = EngineOpenState::Closed;
+    reportOpenState();
+}
+
+void MpvEngine::play() {
+    if (openState_ == EngineOpenState::Opening) {
+        wanted_ = EnginePlayState::Playing;
+        return;
+    }
+    if (openState_ != EngineOpenState::Open)
+        return;
+    if (atEnd_) {
+        if (!autoRewind_)
+            return;
+        seekTo(0);
+    }
+    setPause(false);
+    setPlayState(EnginePlayState::Playing);
+}
+
+void MpvEngine::pause() {
+    if (openState_ == EngineOpenState::Opening) {
+        wanted_ = EnginePlayState::Paused;
+        return;
+    }
+    if (openState_ != EngineOpenState::Open)
+        return;
+    if (playState_ == EnginePlayState::Playing) {
+        setPause(true);
+        settlePosition();
+    }
+    setPlayState(EnginePlayState::Paused);
+}
+
+void MpvEngine::stop() {
+    if (openState_ == EngineOpenState::Opening) {
+        wanted_ = EnginePlayState::Stopped;
+        return;
+    }
+    if (openState_ != EngineOpenState::Open)
+        return;
+    if (playState_ == EnginePlayState::Playing) {
+        setPause(true);
+        settlePosition();
+    }
+    setPlayState(EnginePlayState::Stopped);
+}
+
+void MpvEngine::seek(double frame) {
+    if (!std::isfinite(frame))
+        return;
+    if (openState_ == EngineOpenState::Opening) {
+        pendingSeek_ = std::max(0.0, std::trunc(frame));
+        reportPosition(*pendingSeek_);
+        return;
+    }
+    if (openState_ == EngineOpenState::Open)
+        seekTo(frame);
+}
+
+void MpvEngine::setMute(bool mute) {
+    if (!mpv_)
+        return;
+    int flag = mute ? 1 : 0;
+    mpv_set_property_async(mpv_.get(), 0, mpvname::kMute, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::setVolume(int hundredthsOfDecibel) {
+    if (!mpv_)
+        return;
+    double volume = mpvVolume(hundredthsOfDecibel);
+    mpv_set_property_async(mpv_.get(), 0, mpvname::kVolume, MPV_FORMAT_DOUBLE, &volume);
+}
+
+void MpvEngine::setAutoStart(bool on) {
+    autoStart_ = on;
+}
+
+void MpvEngine::setAutoRewind(bool on) {
+    autoRewind_ = on;
+}
+
+void MpvEngine::setRenderSize(QSize size) {
+    if (renderer_)
+        renderer_->setSize(size);
+}
+
+QImage MpvEngine::picture() const {
+    return renderer_ ? renderer_->picture() : QImage();
+}
+
+void MpvEngine::drainEvents() {
+    drainQueued_ = false;
+    while (mpv_) {
+        const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            return;
+        handleEvent(*event);
+    }
+}
+
+void MpvEngine::handleEvent(const mpv_event& event) {
+    switch (event.event_id) {
+    case MPV_EVENT_COMMAND_REPLY:
+    case MPV_EVENT_GET_PROPERTY_REPLY:
+        handleReply(event.reply_userdata, event);
+        break;
+    case MPV_EVENT_START_FILE: {
+        const auto* start = static_cast<const mpv_event_start_file*>(event.data);
+        // loadfile's reply, which names the entry, comes before the entry starts.
+        fileIsOurs_ = openState_ == EngineOpenState::Opening && expectedEntry_ >= 0 &&
+                      start->playlist_entry_id == expectedEntry_;
+        break;
+    }
+    case MPV_EVENT_FILE_LOADED:
+        if (fileIsOurs_ && openState_ == EngineOpenState::Opening)
+            opening_.loaded = true;
+        break;
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (openState_ != EngineOpenState::Closed && fileIsOurs_ &&
+            end->playlist_entry_id == expectedEntry_) {
+            if (openState_ == EngineOpenState::Opening)
+                failOpening();
+            else
+                close();
+        }
+        break;
+    }
+    case MPV_EVENT_PLAYBACK_RESTART:
+        handlePlaybackRestart();
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (std::strcmp(property->name, mpvname::kTimePos) == 0 &&
+            property->format == MPV_FORMAT_DOUBLE)
+            handleTimePos(*static_cast<const double*>(property->data));
+        else if (std::strcmp(property->name, mpvname::kEofReached) == 0 &&
+                 property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
+            handleEndReached();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
+    const auto kind = static_cast<Reply>(userdata >> kReplyShift);
+    const std::uint64_t generation = userdata & kGenerationMask;
+    const bool ok = event.error >= 0;
+    const bool opening =
+        openState_ == EngineOpenState::Opening && generation == (generation_ & kGenerationMask);
+    switch (kind) {
+    case kReplyLoad:
+        if (!opening)
+            return;
+        if (!ok) {
+            failOpening();
+            return;
+        }
+        if (const auto* result = static_cast<const mpv_event_command*>(event.data);
+            result->result.format == MPV_FORMAT_NODE_MAP) {
+            const mpv_node_list* map = result->result.u.list;
+            for (int i = 0; i < map->num; ++i)
+                if (std::strcmp(map->keys[i], "playlist_entry_id") == 0 &&
+                    map->values[i].format == MPV_FORMAT_INT64)
+                    expectedEntry_ = map->values[i].u.int64;
+        }
+        return;
+    case kReplySeek:
+        if (generation != (seekGeneration_ & kGenerationMask))
+            return;
+        if (ok)
+            awaitingRestart_ = true;
+        else
+            seekPending_ = false;
+        return;
+    case kReplySettle: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (generation != (settleGeneration_ & kGenerationMask) || !ok ||
+            openState_ != EngineOpenState::Open || playState_ == EnginePlayState::Playing ||
+            seekPending_ || atEnd_ || property->format != MPV_FORMAT_DOUBLE)
+            return;
+        reportPosition(clampedFrame(clock_.frameAt(*static_cast<const double*>(property->data))));
+        return;
+    }
+    case kReplyFirstTime:
+    case kReplyWidth:
+    case kReplyHeight:
+    case kReplyFps:
+    case kReplyDuration: {
+        if (!opening)
+            return;
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (ok && property->format == MPV_FORMAT_DOUBLE) {
+            const double value = *static_cast<const double*>(property->data);
+            if (kind == kReplyFirstTime)
+                opening_.t0 = value;
+            else if (kind == kReplyFps)
+                opening_.containerFps = value;
+            else if (kind == kReplyDuration)
+                opening_.duration = value;
+        } else if (ok && property->format == MPV_FORMAT_INT64) {
+            const auto value = static_cast<int>(*static_cast<const std::int64_t*>(property->data));
+            if (kind == kReplyWidth)
+                opening_.width = value;
+            else if (kind == kReplyHeight)
+                opening_.height = value;
+        }
+        --opening_.repliesPending;
+        finishOpening();
+        return;
+    }
+    case kReplyNone:
+        return;
+    }
+}
+
+void MpvEngine::handlePlaybackRestart() {
+    if (openState_ == EngineOpenState::Opening) {
+        if (!fileIsOurs_ || !opening_.loaded || opening_.restarted)
+            return;
+        opening_.restarted = true;
+        const std::uint64_t generation = generation_;
+        opening_.repliesPending = 5;
+        getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE, replyData(kReplyFirstTime, generation));
+        getProperty(mpvname::kDisplayWidth, MPV_FORMAT_INT64, replyData(kReplyWidth, generation));
+        getProperty(mpvname::kDisplayHeight, MPV_FORMAT_INT64, replyData(kReplyHeight, generation));
+        getProperty(mpvname::kContainerFps, MPV_FORMAT_DOUBLE, replyData(kReplyFps, generation));
+        getProperty(mpvname::kDuration, MPV_FORMAT_DOUBLE, replyData(kReplyDuration, generation));
+        // The first frame counts as ready once a picture rendered after this point exists.
+        opening_.renderTicket = renderer_->requestRender();
+        return;
+    }
+    if (openState_ == EngineOpenState::Open && awaitingRestart_) {
+        awaitingRestart_ = false;
+        seekPending_ = false;
+    }
+}
+
+void MpvEngine::handleTimePos(double time) {
+    if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
+        seekPending_ || atEnd_)
+        return;
+    const double frame = clampedFrame(clock_.frameAt(time));
+    if (frame != position_)
+        reportPosition(frame);
+}
+
+void MpvEngine::handleEndReached() {
+    if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
+        seekPending_)
+        return;
+    atEnd_ = true;
+    reportPosition(facts_.frames);
+    setPlayState(EnginePlayState::Stopped);
+}
+
+void MpvEngine::onRendered(std::uint64_t ticket) {
+    if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
+        ticket < opening_.renderTicket)
+        return;
+    opening_.rendered = true;
+    finishOpening();
+}
+
+void MpvEngine::onProbed(std::uint64_t generation, const ProbeResult& result) {
+    if (openState_ != EngineOpenState::Opening || generation != generation_)
+        return;
+    opening_.probed = true;
+    opening_.probe = result;
+    finishOpening();
+}
+
+void MpvEngine::finishOpening() {
+    const Opening& o = opening_;
+    const bool picture = o.width > 0 && o.height > 0;
+    if (openState_ != EngineOpenState::Opening || !o.loaded || !o.restarted || !o.probed ||
+        o.repliesPending > 0 || (picture && !o.rendered))
+        return;
+
+    MediaFacts facts;
+    if (picture) {
+        facts.width = o.width;
+        facts.height = o.height;
+        if (o.probe.hasVideo && o.probe.frames > 0) {
+            facts.frameRate = o.probe.frameRate;
+            facts.frames = o.probe.frames;
+        } else {
+            // A stream the container cannot time: fall back on mpv's own figures.
+            facts.frameRate = o.containerFps > 0 ? exactFrameRate(o.containerFps) : 25.0;
+            facts.frames = std::max(1.0, std::round((o.duration - o.t0) * facts.frameRate));
+        }
+    } else {
+        facts.frameRate = kAudioOnlyFrameRate;
+        facts.frames = std::max(0.0, std::round((o.duration - o.t0) * kAudioOnlyFrameRate));
+    }
+    facts_ = facts;
+    clock_ = {o.t0, facts.frameRate};
+    openState_ = EngineOpenState::Open;
+
+    const std::uint64_t generation = generation_;
+    if (pendingSeek_)
+        seekTo(*pendingSeek_);
+    else
+        reportPosition(0);
+    if (wanted_ == EnginePlayState::Playing)
+        setPause(false);
+    setPlayState(wanted_);
+    if (generation == generation_)
+        reportOpenState();
+}
+
+void MpvEngine::failOpening() {
+    command({mpvname::kStop}, kReplyNone);
+    if (renderer_)
+        renderer_->clear();
+    facts_ = {};
+    const std::uint64_t generation = generation_;
+    setPlayState(EnginePlayState::Stopped);
+    reportPosition(0);
+    if (generation != generation_)
+        return;
+    openState_ = EngineOpenState::Closed;
+    reportOpenState();
+}
+
+void MpvEngine::seekTo(double frame) {
+    const double target = std::clamp(std::trunc(frame), 0.0, facts_.frames);
+    atEnd_ = false;
+    reportPosition(target);
+    // The end position shows the last frame.
+    const auto shown =
+        static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
+    const std::string time = formatSeconds(clock_.timeOf(shown));
+    seekPending_ = true;
+    awaitingRestart_ = false;
+    command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
+            replyData(kReplySeek, ++seekGeneration_));
+}
+
+void MpvEngine::settlePosition() {
+    getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE, replyData(kReplySettle, ++settleGeneration_));
+}
+
+void MpvEngine::setPause(bool pause) {
+    if (!mpv_)
+        return;
+    int flag = pause ? 1 : 0;
+    mpv_set_property_async(mpv_.get(), 0, mpvname::kPause, MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvEngine::command(std::initializer_list<const char*> args, std::uint64_t userdata) {
+    if (!mpv_)
+        return;
+    std::vector<const char*> argv(args);
+    argv.push_back(nullptr);
+    mpv_command_async(mpv_.get(), userdata, argv.data());
+}
+
+void MpvEngine::getProperty(const char* name, int format, std::uint64_t userdata) {
+    mpv_get_property_async(mpv_.get(), userdata, name, static_cast<mpv_format>(format));
+}
+
+void MpvEngine::setPlayState(EnginePlayState state) {
+    if (state == playState_)
+        return;
+    playState_ = state;
+    if (MediaEngineListener* listener = listener_)
+        listener->enginePlayStateChanged(state);
+}
+
+void MpvEngine::reportPosition(double frame) {
+    position_ = frame;
+    if (MediaEngineListener* listener = listener_)
+        listener->enginePositionChanged(frame);
+}
+
+void MpvEngine::reportOpenState() {
+    if (MediaEngineListener* listener = listener_)
+        listener->engineOpenStateChanged(openState_, facts_);
+}
+
+double MpvEngine::clampedFrame(std::int64_t frame) const {
+    const double last = std::max(0.0, facts_.frames - 1);
+    return std::clamp(static_cast<double>(frame), 0.0, last);
+}
+
+} // namespace velarion

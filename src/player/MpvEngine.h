@@ -1,0 +1,118 @@
+#pragma once
+// The production engine: one libmpv player, rendering in software.
+
+#include "FrameTiming.h"
+#include "MediaEngine.h"
+#include "MediaProbe.h"
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct mpv_handle;
+struct mpv_event;
+
+namespace velarion {
+
+class MpvRenderer;
+
+// Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
+// names the audio output (tests and benchmarks use "null").
+class MpvEngine final : public MediaEngine {
+public:
+    MpvEngine();
+    ~MpvEngine() override;
+
+    // False when libmpv could not be set up; every medium then fails to open.
+    bool valid() const { return renderer_ != nullptr; }
+
+    void setListener(MediaEngineListener* listener) override;
+    void open(const std::string& path) override;
+    void close() override;
+    void play() override;
+    void pause() override;
+    void stop() override;
+    void seek(double frame) override;
+    void setMute(bool mute) override;
+    void setVolume(int hundredthsOfDecibel) override;
+    void setAutoStart(bool on) override;
+    void setAutoRewind(bool on) override;
+    void setRenderSize(QSize size) override;
+    QImage picture() const override;
+
+private:
+    struct HandleDestroyer {
+        void operator()(mpv_handle* mpv) const;
+    };
+    struct ProbeMailbox;
+    // What opening waits for before the medium counts as open.
+    struct Opening {
+        bool loaded = false;
+        bool restarted = false;
+        bool probed = false;
+        bool rendered = false;
+        int repliesPending = 0;
+        std::uint64_t renderTicket = 0;
+        ProbeResult probe;
+        double t0 = 0;
+        double containerFps = 0;
+        double duration = 0;
+        int width = 0;
+        int height = 0;
+    };
+
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void handleReply(std::uint64_t userdata, const mpv_event& event);
+    void handlePlaybackRestart();
+    void handleTimePos(double time);
+    void handleEndReached();
+    void onRendered(std::uint64_t ticket);
+    void onProbed(std::uint64_t generation, const ProbeResult& result);
+    void finishOpening();
+    void failOpening();
+
+    void seekTo(double frame);
+    void settlePosition();
+    void setPause(bool pause);
+    void command(std::initializer_list<const char*> args, std::uint64_t userdata);
+    void getProperty(const char* name, int format, std::uint64_t userdata);
+    void setPlayState(EnginePlayState state);
+    void reportPosition(double frame);
+    void reportOpenState();
+    double clampedFrame(std::int64_t frame) const;
+
+    std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
+    std::unique_ptr<MpvRenderer> renderer_;
+    QObject pump_; // receives work queued to the main thread
+    std::atomic<bool> drainQueued_{false};
+    std::shared_ptr<ProbeMailbox> mailbox_;
+    std::atomic<MediaEngineListener*> listener_{nullptr};
+
+    EngineOpenState openState_ = EngineOpenState::Closed;
+    EnginePlayState playState_ = EnginePlayState::Stopped;
+    EnginePlayState wanted_ = EnginePlayState::Stopped; // once open
+    std::optional<double> pendingSeek_;
+    bool autoStart_ = true;
+    bool autoRewind_ = false;
+
+    std::uint64_t generation_ = 0; // one per open or close
+    std::int64_t expectedEntry_ = -1;
+    bool fileIsOurs_ = false;
+    Opening opening_;
+
+    MediaFacts facts_;
+    FrameClock clock_;
+    double position_ = 0;
+    bool atEnd_ = false;
+    std::uint64_t seekGeneration_ = 0;
+    bool seekPending_ = false;
+    bool awaitingRestart_ = false;
+    std::uint64_t settleGeneration_ = 0;
+};
+
+} // namespace velarion

@@ -1,0 +1,40 @@
+#pragma once
+// Names of the libmpv options, properties and commands that the engine uses.
+
+namespace velarion::mpvname {
+
+// Options set before initialisation.
+inline constexpr const char* kConfig = "config";
+inline constexpr const char* kYtdl = "ytdl";
+inline constexpr const char* kLoadScripts = "load-scripts";
+inline constexpr const char* kInputDefaultBindings = "input-default-bindings";
+inline constexpr const char* kInputVoKeyboard = "input-vo-keyboard";
+inline constexpr const char* kOsc = "osc";
+inline constexpr const char* kOsdLevel = "osd-level";
+inline constexpr const char* kKeepOpen = "keep-open";
+inline constexpr const char* kHrSeek = "hr-seek";
+inline constexpr const char* kHrSeekDemuxerOffset = "hr-seek-demuxer-offset";
+inline constexpr const char* kAccessReferences = "access-references";
+inline constexpr const char* kVo = "vo";
+inline constexpr const char* kAo = "ao";
+inline constexpr const char* kIdle = "idle";
+inline constexpr const char* kHwdec = "hwdec";
+
+// Properties.
+inline constexpr const char* kPause = "pause";
+inline constexpr const char* kMute = "mute";
+inline constexpr const char* kVolume = "volume";
+inline constexpr const char* kTimePos = "time-pos";
+inline constexpr const char* kEofReached = "eof-reached";
+inline constexpr const char* kDisplayWidth = "dwidth";
+inline constexpr const char* kDisplayHeight = "dheight";
+inline constexpr const char* kContainerFps = "container-fps";
+inline constexpr const char* kDuration = "duration";
+
+// Commands.
+inline constexpr const char* kLoadFile = "loadfile";
+inline constexpr const char* kSeek = "seek";
+inline constexpr const char* kStop = "stop";
+inline constexpr const char* kSeekExact = "absolute+exact";
+
+} // namespace velarion::mpvname

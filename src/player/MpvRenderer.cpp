@@ -1,0 +1,148 @@
+#include "MpvRenderer.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <cstdlib>
+
+namespace velarion {
+
+namespace {
+
+// A player laid out at 0 x 0 still renders, small, so that it keeps pace.
+constexpr QSize kHiddenSize(128, 96);
+// libmpv's software renderer is fastest with 64-byte aligned lines.
+constexpr std::size_t kAlignment = 64;
+
+QImage alignedImage(QSize size) {
+    const std::size_t stride =
+        (static_cast<std::size_t>(size.width()) * 4 + kAlignment - 1) / kAlignment * kAlignment;
+    auto* bits = static_cast<uchar*>(std::aligned_alloc(kAlignment, stride * size.height()));
+    if (!bits)
+        return {};
+    return QImage(
+        bits, size.width(), size.height(), static_cast<qsizetype>(stride), QImage::Format_RGB32,
+        [](void* data) { std::free(data); }, bits);
+}
+
+} // namespace
+
+MpvRenderer::MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t)> onRendered)
+    : onRendered_(std::move(onRendered)) {
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, apiType},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_create(&context_, mpv, params) < 0) {
+        context_ = nullptr;
+        return;
+    }
+    thread_ = std::thread([this] { run(); });
+    mpv_render_context_set_update_callback(context_, &MpvRenderer::onUpdate, this);
+}
+
+MpvRenderer::~MpvRenderer() {
+    if (!context_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    mpv_render_context_set_update_callback(context_, nullptr, nullptr);
+    mpv_render_context_free(context_);
+}
+
+void MpvRenderer::setSize(QSize size) {
+    {
+        std::lock_guard lock(mutex_);
+        if (size == size_)
+            return;
+        size_ = size;
+        sizeChanged_ = true;
+    }
+    wake_.notify_one();
+}
+
+std::uint64_t MpvRenderer::requestRender() {
+    std::uint64_t ticket;
+    {
+        std::lock_guard lock(mutex_);
+        ticket = ++requested_;
+    }
+    wake_.notify_one();
+    return ticket;
+}
+
+QImage MpvRenderer::picture() const {
+    std::lock_guard lock(pictureMutex_);
+    return picture_;
+}
+
+void MpvRenderer::clear() {
+    std::lock_guard lock(pictureMutex_);
+    picture_ = QImage();
+}
+
+void MpvRenderer::onUpdate(void* self) {
+    auto* renderer = static_cast<MpvRenderer*>(self);
+    {
+        std::lock_guard lock(renderer->mutex_);
+        renderer->updatePending_ = true;
+    }
+    renderer->wake_.notify_one();
+}
+
+void MpvRenderer::run() {
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] {
+            return stop_ || updatePending_ || sizeChanged_ || requested_ != answered_;
+        });
+        if (stop_)
+            return;
+        const bool update = std::exchange(updatePending_, false);
+        const bool forced = std::exchange(sizeChanged_, false) || requested_ != answered_;
+        const std::uint64_t ticket = requested_ != answered_ ? requested_ : 0;
+        answered_ = requested_;
+        const QSize size = size_.isEmpty() ? kHiddenSize : size_;
+        lock.unlock();
+
+        const bool newFrame =
+            update && (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME);
+        if (!newFrame && !forced)
+            continue;
+        render(size);
+        onRendered_(ticket);
+    }
+}
+
+void MpvRenderer::render(QSize size) {
+    if (back_.size() != size || !back_.isDetached())
+        back_ = alignedImage(size);
+    if (back_.isNull())
+        return;
+    int sizeParam[2] = {size.width(), size.height()};
+    char format[] = "bgr0";
+    std::size_t stride = static_cast<std::size_t>(back_.bytesPerLine());
+    int block = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, sizeParam},
+        {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+        {MPV_RENDER_PARAM_SW_POINTER, back_.bits()},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    if (mpv_render_context_render(context_, params) < 0)
+        return;
+    {
+        std::lock_guard lock(pictureMutex_);
+        std::swap(picture_, back_);
+    }
+    mpv_render_context_report_swap(context_);
+}
+
+} // namespace velarion

@@ -1,0 +1,64 @@
+#pragma once
+// Renders one libmpv player's video in software on a thread of its own, as
+// soon as libmpv has a new frame, so that the player never waits for a paint.
+
+#include <QImage>
+#include <QSize>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct mpv_handle;
+struct mpv_render_context;
+
+namespace velarion {
+
+class MpvRenderer {
+public:
+    // onRendered runs on the render thread after each picture, with the
+    // ticket of the last requestRender() that this picture answers, or 0.
+    MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t ticket)> onRendered);
+    // Joins the render thread, then frees the render context: call it before
+    // the mpv handle is destroyed.
+    ~MpvRenderer();
+    MpvRenderer(const MpvRenderer&) = delete;
+    MpvRenderer& operator=(const MpvRenderer&) = delete;
+
+    bool valid() const { return context_ != nullptr; }
+
+    // Any thread. Renders the current frame again at the new size.
+    void setSize(QSize size);
+    // Any thread. Renders the current frame again; returns the ticket that
+    // onRendered will report for it.
+    std::uint64_t requestRender();
+    // Any thread. The latest picture, null after clear().
+    QImage picture() const;
+    void clear();
+
+private:
+    static void onUpdate(void* self);
+    void run();
+    void render(QSize size);
+
+    mpv_render_context* context_ = nullptr;
+    std::function<void(std::uint64_t)> onRendered_;
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    bool updatePending_ = false;
+    bool sizeChanged_ = false;
+    std::uint64_t requested_ = 0;
+    std::uint64_t answered_ = 0;
+    QSize size_;
+
+    mutable std::mutex pictureMutex_;
+    QImage picture_;
+    QImage back_; // render thread only
+    std::thread thread_;
+};
+
+} // namespace velarion

@@ -1,0 +1,200 @@
+// The platform layers of the program: single instance, extension list, key
+// codes and the application's exception handler.
+
+#include "ExtensionList.h"
+#include "Extensions.h"
+#include "KeyTable.h"
+#include "SingleInstance.h"
+#include "TApplication.h"
+#include "VirtualKey.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velarion {
+namespace {
+
+// Points XDG_RUNTIME_DIR and TMPDIR at a temporary folder for one test.
+class LockFolderTest : public ::testing::Test {
+protected:
+    LockFolderTest() {
+        Save("XDG_RUNTIME_DIR", savedRuntime_);
+        Save("TMPDIR", savedTmp_);
+        setenv("XDG_RUNTIME_DIR", Dir().c_str(), 1);
+        setenv("TMPDIR", Dir().c_str(), 1);
+    }
+    ~LockFolderTest() override {
+        Restore("XDG_RUNTIME_DIR", savedRuntime_);
+        Restore("TMPDIR", savedTmp_);
+    }
+    std::string Dir() const { return dir_.path().toStdString(); }
+
+private:
+    static void Save(const char* name, std::optional<std::string>& slot) {
+        if (const char* v = std::getenv(name)) {
+            slot = v;
+        }
+    }
+    static void Restore(const char* name, const std::optional<std::string>& slot) {
+        if (slot) {
+            setenv(name, slot->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    QTemporaryDir dir_;
+    std::optional<std::string> savedRuntime_;
+    std::optional<std::string> savedTmp_;
+};
+
+TEST_F(LockFolderTest, SecondLockWaitsForTheFirstToGo) {
+    auto first = std::make_unique<SingleInstance>("Velarion");
+    ASSERT_EQ(first->Acquire(), SingleInstance::Result::Acquired);
+    struct stat st {};
+    ASSERT_EQ(stat((Dir() + "/Velarion").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    {
+        SingleInstance second("Velarion");
+        EXPECT_EQ(second.Acquire(), SingleInstance::Result::AlreadyRunning);
+    }
+    first.reset();
+    SingleInstance third("Velarion");
+    EXPECT_EQ(third.Acquire(), SingleInstance::Result::Acquired);
+}
+
+TEST_F(LockFolderTest, WithoutRuntimeFolderAPrivateFolderIsMade) {
+    unsetenv("XDG_RUNTIME_DIR");
+    std::string message;
+    const std::string folder = SingleInstance::LockFolder(message);
+    EXPECT_EQ(folder, Dir() + "/velarion-" + std::to_string(getuid()));
+    struct stat st {};
+    ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    SingleInstance lock("Velarion");
+    EXPECT_EQ(lock.Acquire(), SingleInstance::Result::Acquired);
+}
+
+TEST_F(LockFolderTest, PlantedFallbackIsRefused) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string fallback = Dir() + "/velarion-" + std::to_string(getuid());
+    const std::string elsewhere = Dir() + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), fallback.c_str()), 0);
+    SingleInstance viaLink("Velarion");
+    EXPECT_EQ(viaLink.Acquire(), SingleInstance::Result::Unavailable);
+    EXPECT_FALSE(viaLink.Message().empty());
+
+    ASSERT_EQ(unlink(fallback.c_str()), 0);
+    ASSERT_EQ(mkdir(fallback.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(fallback.c_str(), 0777), 0);
+    SingleInstance open("Velarion");
+    EXPECT_EQ(open.Acquire(), SingleInstance::Result::Unavailable);
+}
+
+TEST_F(LockFolderTest, RelativeRuntimeFolderIsNotTrusted) {
+    setenv("XDG_RUNTIME_DIR", "relative/run", 1);
+    std::string message;
+    EXPECT_EQ(SingleInstance::LockFolder(message), Dir() + "/velarion-" + std::to_string(getuid()));
+}
+
+TEST(ExtensionListTest, NamesPlayableFilesAndBothListTypes) {
+    const std::vector<std::string>& list = ExtensionList();
+    std::set<std::string> seen;
+    for (const std::string& ext : list) {
+        ASSERT_GE(ext.size(), 2u);
+        EXPECT_EQ(ext[0], '.');
+        std::string lower;
+        for (char c : ext) {
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(lower, ext);
+        EXPECT_TRUE(seen.insert(lower).second) << ext;
+    }
+    EXPECT_LE(list.size(), 100u);
+    struct Case {
+        const char* path;
+        int kind;
+    };
+    const Case cases[] = {{"/v/take.MP4", kMediaFile},
+                          {"a.mkv", kMediaFile},
+                          {"a.webm", kMediaFile},
+                          {"a.ts", kMediaFile},
+                          {"song.flac", kMediaFile},
+                          {"a.m3u", kListFile},
+                          {"a.LST", kListFile},
+                          {"notes.txt", kUnsupportedFile},
+                          {"noextension", kUnsupportedFile}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ExtensionTest(list, c.path), c.kind) << c.path;
+    }
+}
+
+TEST(VirtualKeyTest, QtKeysBecomeTheTableCodes) {
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers mods;
+        uint16_t code;
+        uint8_t shift;
+    };
+    const Case cases[] = {
+        {Qt::Key_Space, Qt::NoModifier, VK_SPACE, 0},
+        {Qt::Key_Period, Qt::NoModifier, VK_OEM_PERIOD, 0},
+        {Qt::Key_Period, Qt::KeypadModifier, VK_DECIMAL, 0},
+        {Qt::Key_PageUp, Qt::NoModifier, VK_PRIOR, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, VK_NEXT, 0},
+        {Qt::Key_Left, Qt::ControlModifier, VK_LEFT, kCtrl},
+        {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, VK_RIGHT, kCtrl | kShift},
+        {Qt::Key_Plus, Qt::KeypadModifier, VK_ADD, 0},
+        {Qt::Key_Plus, Qt::ShiftModifier, VK_OEM_PLUS, kShift},
+        {Qt::Key_Minus, Qt::KeypadModifier, VK_SUBTRACT, 0},
+        {Qt::Key_Minus, Qt::NoModifier, VK_OEM_MINUS, 0},
+        {Qt::Key_0, Qt::ControlModifier, '0', kCtrl},
+        {Qt::Key_3, Qt::ControlModifier | Qt::KeypadModifier, VK_NUMPAD0 + 3, kCtrl},
+        {Qt::Key_Return, Qt::AltModifier, VK_RETURN, kAlt},
+        {Qt::Key_Enter, Qt::KeypadModifier | Qt::AltModifier, VK_RETURN, kAlt},
+        {Qt::Key_A, Qt::NoModifier, 'A', 0},
+        {Qt::Key_F5, Qt::NoModifier, 116, 0},
+        {Qt::Key_Kanji, Qt::NoModifier, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(VirtualKeyOf(c.key, c.mods), c.code);
+        EXPECT_EQ(ShiftStateOf(c.mods), c.shift);
+    }
+}
+
+class Thrower : public QObject {
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            throw std::runtime_error("handler failed");
+        }
+        return QObject::event(e);
+    }
+};
+
+TEST(TApplicationTest, ExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
+    std::vector<QString> shown;
+    TApplication::SetExceptionHandler([&](const QString& text) { shown.push_back(text); });
+    Thrower thrower;
+    QEvent event(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&thrower, &event));
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("handler failed")});
+    QEvent other(QEvent::None);
+    QCoreApplication::sendEvent(&thrower, &other);
+    EXPECT_EQ(shown.size(), 1u);
+    TApplication::SetExceptionHandler({});
+}
+
+} // namespace
+} // namespace velarion

@@ -1,0 +1,49 @@
+#include "MainUnit.h"
+#include "SingleInstance.h"
+#include "TApplication.h"
+
+#include <QDateTime>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    using namespace velarion;
+
+    SingleInstance instance("Velarion");
+    switch (instance.Acquire()) {
+    case SingleInstance::Result::AlreadyRunning:
+        return 1;
+    case SingleInstance::Result::Unavailable:
+        // Better two copies than none: run without the lock.
+        std::fprintf(stderr, "velarion: no single-instance lock (%s)\n",
+                     instance.Message().c_str());
+        break;
+    case SingleInstance::Result::Acquired:
+        break;
+    }
+
+    // Every argument is a path, taken as bytes; Qt sees none of them, so a
+    // file named like one of its options still opens.
+    std::vector<std::string> params(argv + 1, argv + argc);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argv[0], nullptr};
+    TApplication app(qtArgc, qtArgv);
+    // libmpv needs C number formatting; QApplication has just set the locale.
+    std::setlocale(LC_NUMERIC, "C");
+    TApplication::setApplicationName(QStringLiteral("Velarion"));
+    TApplication::setApplicationDisplayName(QStringLiteral("Velarion"));
+
+    try {
+        TfrmMain frmMain({}, std::move(params));
+        frmMain.show();
+        TApplication::exec();
+    } catch (const std::exception& e) {
+        TApplication::ShowException(e.what());
+    }
+    return 0;
+}

@@ -1,0 +1,22 @@
+// The menu commands that open the modal dialogs.
+
+#include "AboutUnit.h"
+#include "FramesUnit.h"
+#include "ListUnit.h"
+#include "MainUnit.h"
+
+namespace velarion {
+
+void TfrmMain::mnuOptionPlayListClick(QObject*) {
+    RunListEditDialog(*this, playlistOps_, *this, this, &frmListEdit);
+}
+
+void TfrmMain::mnuOptionFramesClick(QObject*) {
+    RunFramesDialog(*this, this, &frmFrames);
+}
+
+void TfrmMain::mnuHelpAboutClick(QObject*) {
+    RunAboutDialog(*this, this, &frmAbout);
+}
+
+} // namespace velarion

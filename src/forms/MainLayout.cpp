@@ -1,0 +1,178 @@
+// The layout pass and the enabling of the transport commands: the core's
+// arithmetic applied to the real widgets and the window system's sizes.
+
+#include "ButtonRules.h"
+#include "Geometry.h"
+#include "MainUnit.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
+
+namespace velarion {
+
+namespace {
+
+QMargins FrameMargins(const QWidget* window) {
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
+int TfrmMain::CaptionHeight() const {
+    return FrameMargins(this).top();
+}
+
+int TfrmMain::MenuHeight() const {
+    return dlgMainMenu->sizeHint().height();
+}
+
+void TfrmMain::ArrangeClientArea() {
+    const int menuTop = dlgMainMenu->isHidden() ? 0 : MenuHeight();
+    dlgMainMenu->setGeometry(0, 0, width(), menuTop);
+    ClientArea->setGeometry(0, menuTop, width(), std::max(0, height() - menuTop));
+    const int bar = sbStatusBar->height();
+    sbStatusBar->setGeometry(0, ClientArea->height() - bar, ClientArea->width(), bar);
+}
+
+void TfrmMain::SetOuterSize(int outerWidth, int outerHeight) {
+    const QMargins frame = FrameMargins(this);
+    setFixedSize(std::max(1, outerWidth - frame.left() - frame.right()),
+                 std::max(1, outerHeight - frame.top() - frame.bottom()));
+    outerWidth_ = outerWidth;
+    ArrangeClientArea();
+}
+
+void TfrmMain::FillScreen() {
+    const QScreen* display = screen();
+    const QRect area = display != nullptr ? display->geometry() : QRect(0, 0, 640, 480);
+    const QMargins frame = FrameMargins(this);
+    setFixedSize(std::max(1, area.width() - frame.left() - frame.right()),
+                 std::max(1, area.height() - frame.top() - frame.bottom()));
+    move(area.topLeft());
+    show();
+    outerWidth_ = area.width();
+    ArrangeClientArea();
+}
+
+ScreenRect TfrmMain::GetWindowRect() const {
+    const QRect outer = frameGeometry();
+    return {outer.left(), outer.top(), outer.left() + outer.width(), outer.top() + outer.height()};
+}
+
+void TfrmMain::MoveWindowTo(int left, int top) {
+    move(left, top);
+}
+
+void TfrmMain::WindowRedraw() {
+    LayoutInput in;
+    for (int i = 0; i < kWindowCount; ++i) {
+        in.present[i] = Players[i] != nullptr;
+        if (in.present[i]) {
+            in.pictureWidth[i] = Players[i]->PictureWidth();
+            in.pictureHeight[i] = Players[i]->PictureHeight();
+        }
+    }
+    in.statusBarHeight = sbStatusBar->height();
+    if (ScreenMode == kScreenWindowed) {
+        in.captionHeight = CaptionHeight();
+        in.menuHeight = MenuHeight();
+    } else {
+        FillScreen();
+        in.clientWidth = ClientArea->width();
+        in.clientHeight = ClientArea->height();
+    }
+    const LayoutOutput out = ComputeLayout(*this, in);
+    if (out.sizeWindow) {
+        SetOuterSize(out.outerWidth, out.outerHeight);
+    }
+
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (Players[i] == nullptr) {
+            continue;
+        }
+        const Rect& r = WndRect[i];
+        QWidget* shown = Players[i];
+        QWidget* hidden = Images[i];
+        if (AudioOnly[i] != 0) {
+            std::swap(shown, hidden);
+        }
+        if (shown != nullptr) {
+            shown->setGeometry(r.Left, r.Top, r.Width, r.Height);
+            shown->update();
+        }
+        if (hidden != nullptr) {
+            hidden->setGeometry(0, 0, 0, 0);
+        }
+    }
+
+    tbSeekBar->resize(outerWidth_ - kSeekBarInset, tbSeekBar->height());
+
+    QWidget* dialogs[] = {nullptr, frmListEdit, frmFrames, frmAbout};
+    if (ActiveDialog >= kDialogListEdit && ActiveDialog <= kDialogAbout) {
+        if (QWidget* dialog = dialogs[ActiveDialog]) {
+            dialog->activateWindow();
+            dialog->setFocus();
+        }
+    }
+}
+
+void TfrmMain::ButtonRedraw(int target) {
+    bool present[kWindowCount];
+    int32_t playState[kWindowCount];
+    for (int i = 0; i < kWindowCount; ++i) {
+        present[i] = Players[i] != nullptr;
+        playState[i] = present[i] ? Players[i]->PlayState() : 0;
+    }
+    const TransportEnable enable = ButtonRedrawRule(target, present, Opened, playState);
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (enable.zeroLabels[i]) {
+            NowFrameLabels[i]->setText(QStringLiteral("0"));
+            FrameRateLabels[i]->setText(QStringLiteral("0"));
+        }
+    }
+    btnPlay->setEnabled(enable.play);
+    mnuControlPlay->setEnabled(enable.play);
+    btnPause->setEnabled(enable.pause);
+    mnuControlPause->setEnabled(enable.pause);
+    btnStop->setEnabled(enable.stop);
+    mnuControlStop->setEnabled(enable.stop);
+    for (TBitBtn* button : {btnBeforeFrame, btnNextFrame, btnRewToTop, btnFFToFin}) {
+        button->setEnabled(enable.frame);
+    }
+    for (TMenuItem* item : {mnuControlBefore, mnuControlNext, mnuControlRew, mnuControlFF}) {
+        item->setEnabled(enable.frame);
+    }
+}
+
+void TfrmMain::tbSeekMaxInit() {
+    bool present[kWindowCount];
+    double length[kWindowCount];
+    for (int i = 0; i < kWindowCount; ++i) {
+        present[i] = Players[i] != nullptr;
+        length[i] = present[i] ? Players[i]->MediaLength() : 0.0;
+    }
+    const SeekRange range = SeekMaxRule(present, Opened, length);
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (range.setLabel[i]) {
+            MaxFrameLabels[i]->setText(QString::fromStdString(range.maxLabel[i]));
+        }
+    }
+    tbSeekBar->setMaximum(range.max);
+}
+
+int TfrmMain::GetWndPos(QPoint clientPoint) const {
+    bool present[kWindowCount];
+    for (int i = 0; i < kWindowCount; ++i) {
+        present[i] = Players[i] != nullptr;
+    }
+    return velarion::GetWndPos(WndRect, present, clientPoint.x(), clientPoint.y());
+}
+
+} // namespace velarion

@@ -1,0 +1,273 @@
+// The main window's life: construction in its fixed order, creation,
+// the first activation loading the command line, and closing.
+
+#include "DropPaths.h"
+#include "ExtensionList.h"
+#include "Extensions.h"
+#include "MainUnit.h"
+#include "MediaEngine.h"
+#include "Pictures.h"
+#include "VirtualKey.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdlib>
+#include <ctime>
+#include <utility>
+
+namespace velarion {
+
+TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
+    : QWidget(nullptr), imglstRepeatIcon(RepeatIcons()), engineFactory_(std::move(engineFactory)),
+      params_(std::move(params)), playlistOps_(*this, *this) {
+    BuildForm();
+    BindHandlers();
+
+    OpenFilter.clear();
+
+    NowFrameLabels[0] = lblNowFrame0;
+    NowFrameLabels[1] = lblNowFrame1;
+    NowFrameLabels[2] = lblNowFrame2;
+    NowFrameLabels[3] = lblNowFrame3;
+    MaxFrameLabels[0] = lblMaxFrame0;
+    MaxFrameLabels[1] = lblMaxFrame1;
+    MaxFrameLabels[2] = lblMaxFrame2;
+    MaxFrameLabels[3] = lblMaxFrame3;
+    FrameRateLabels[0] = lblFrameRate0;
+    FrameRateLabels[1] = lblFrameRate1;
+    FrameRateLabels[2] = lblFrameRate2;
+    FrameRateLabels[3] = lblFrameRate3;
+    TMenuItem* fileOpen[] = {mnuFileOpen0, mnuFileOpen1, mnuFileOpen2, mnuFileOpen3};
+    TMenuItem* fileClose[] = {mnuFileClose0, mnuFileClose1, mnuFileClose2, mnuFileClose3};
+    TMenuItem* single[] = {mnuControlFullScreenSingle0, mnuControlFullScreenSingle1,
+                           mnuControlFullScreenSingle2, mnuControlFullScreenSingle3};
+    TMenuItem* ntSingle[] = {mnuControlFullScreenNTSingle0, mnuControlFullScreenNTSingle1,
+                             mnuControlFullScreenNTSingle2, mnuControlFullScreenNTSingle3};
+    TMenuItem* sound[] = {mnuControlSoundSource0, mnuControlSoundSource1, mnuControlSoundSource2,
+                          mnuControlSoundSource3, mnuControlSoundSource4};
+    TMenuItem* popupSound[] = {pmnuControlSoundSource0, pmnuControlSoundSource1,
+                               pmnuControlSoundSource2, pmnuControlSoundSource3,
+                               pmnuControlSoundSource4};
+    for (int i = 0; i < kWindowCount; ++i) {
+        FileOpenItems[i] = fileOpen[i];
+        FileCloseItems[i] = fileClose[i];
+        FullScreenSingleItems[i] = single[i];
+        FullScreenNTSingleItems[i] = ntSingle[i];
+    }
+    for (int i = 0; i <= kWindowCount; ++i) {
+        SoundSourceItems[i] = sound[i];
+        PopupSoundSourceItems[i] = popupSound[i];
+    }
+    FullScreenItems[0] = mnuControlFullScreenOff;
+    FullScreenItems[1] = mnuControlFullScreenSingle;
+    FullScreenItems[2] = mnuControlFullScreenNTSingle;
+    FullScreenItems[3] = mnuControlFullScreenTile;
+    FullScreenItems[4] = mnuControlFullScreenNTTile;
+    RepeatItems[0] = mnuControlRepeatNone;
+    RepeatItems[1] = mnuControlRepeatSingle;
+    RepeatItems[2] = mnuControlRepeatAll;
+    RepeatItems[3] = mnuControlRepeatRandom;
+    PopupRepeatItems[0] = pmnuRepeatNone;
+    PopupRepeatItems[1] = pmnuRepeatSingle;
+    PopupRepeatItems[2] = pmnuRepeatAll;
+    PopupRepeatItems[3] = pmnuRepeatRandom;
+
+    Players[0] = MediaPlayer0;
+    Players[1] = MediaPlayer1;
+    Players[2] = nullptr;
+    Players[3] = nullptr;
+
+    Images[0] = imgImage0;
+    Images[1] = imgImage1;
+    imgImage1->SetPicture(imgImage0->Picture().copy());
+
+    ExtVariation();
+
+    SampleTimer = 0;
+    Target = kAllWindows;
+    FirstOpened = kNoWindow;
+    FullWindow = kNoWindow;
+    RepeatMode = kRepeatNone;
+    ScreenMode = kScreenWindowed;
+    ActiveDialog = kNoDialog;
+    Activated = 0;
+
+    btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(RepeatMode));
+
+    for (int i = 0; i < kWindowCount; ++i) {
+        Opened[i] = 0;
+        AudioOnly[i] = 0;
+        Muted[i] = 0;
+        ZoomPercent[i] = 100;
+        DelayFrames[i] = 0;
+        ListCount[i] = 0;
+        ListPos[i] = 0;
+        Playlists[i].clear();
+    }
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    tmrTimer->start();
+    // Key preview: FormKeyUp sees every key released in this window first.
+    qApp->installEventFilter(this);
+
+    FormCreate(this);
+}
+
+TfrmMain::~TfrmMain() {
+    qApp->removeEventFilter(this);
+    // Destroyed without being closed (tests): nothing may outlive the form.
+    StopSampler();
+    for (int i = 2; i < kWindowCount; ++i) {
+        delete Players[i];
+        Players[i] = nullptr;
+    }
+}
+
+TMediaPlayer2* TfrmMain::NewPlayer(QWidget* parent) {
+    if (engineFactory_) {
+        return new TMediaPlayer2(engineFactory_(), parent);
+    }
+    return new TMediaPlayer2(parent);
+}
+
+int TfrmMain::ExtVariation() {
+    Extensions = ExtensionList();
+    ExtensionCount = static_cast<uint32_t>(Extensions.size());
+    OpenFilter = BuildOpenFilter(Extensions);
+    return 1;
+}
+
+void TfrmMain::FormCreate(QObject*) {
+    setAcceptDrops(true);
+    ButtonRedraw(kAllWindows);
+    WindowRedraw();
+}
+
+void TfrmMain::FormActivate(QObject*) {
+    // A message box shown while the command line loads hands the activation
+    // back when it closes; that must not load the command line again.
+    if (Activated == 1 || activating_) {
+        return;
+    }
+    activating_ = true;
+    int a = 1;
+    int w = 0;
+    for (;;) {
+        if (Opened[w] == 0) {
+            if (ParamCount() < a) {
+                break;
+            }
+            const std::string path = ParamStr(a);
+            ++a;
+            if (LoadFileToList(w, path) != 0 && ListCount[w] > 0) {
+                ListPos[w] = 1;
+                Players[w]->setFileName(Playlists[w][0]);
+            }
+            continue;
+        }
+        ++w;
+        if (w == kWindowCount || Players[w] == nullptr) {
+            break;
+        }
+    }
+    Activated = 1;
+    activating_ = false;
+    WindowRedraw();
+}
+
+void TfrmMain::FormClose(QObject*) {
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (Opened[i] == 1 && Players[i] != nullptr) {
+            Players[i]->OnOpenStateChange = nullptr;
+            Players[i]->setFileName("");
+            Players[i]->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState,
+                                                   int newState) {
+                MediaPlayerOpenStateChange(sender, oldState, newState);
+            };
+        }
+    }
+    StopSampler();
+    for (auto& playlist : Playlists) {
+        std::vector<std::string>().swap(playlist);
+    }
+    for (int i = 2; i < kWindowCount; ++i) {
+        if (Players[i] != nullptr) {
+            delete Players[i];
+            Players[i] = nullptr;
+            delete Images[i];
+            Images[i] = nullptr;
+        }
+    }
+}
+
+void TfrmMain::mnuFileExitClick(QObject*) {
+    close();
+}
+
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        FormActivate(this);
+    }
+    return QWidget::event(event);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        auto* widget = qobject_cast<QWidget*>(watched);
+        QWidget* focus = QApplication::focusWidget();
+        // The first receiver only: the focused control of this window, or
+        // the window itself; a key that propagates upwards is seen once.
+        QWidget* first = focus != nullptr && focus->window() == this ? focus : this;
+        if (widget == first && !key->isAutoRepeat()) {
+            uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
+            if (code != 0) {
+                FormKeyUp(this, code, ShiftStateOf(key->modifiers()));
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        if (const QScreen* display = screen()) {
+            const QRect area = display->availableGeometry();
+            const ScreenRect outer = GetWindowRect();
+            MoveWindowTo(area.x() + (area.width() - (outer.Right - outer.Left)) / 2,
+                         area.y() + (area.height() - (outer.Bottom - outer.Top)) / 2);
+        }
+        // Without a window manager nothing else activates the window.
+        QTimer::singleShot(0, this, [this] { activateWindow(); });
+    }
+    QWidget::showEvent(event);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose(this);
+    event->accept();
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void TfrmMain::dropEvent(QDropEvent* event) {
+    TDropFiles message;
+    message.Files = LocalPathsFromUrls(event->mimeData()->urls());
+    message.Point = ClientArea->mapFrom(this, event->position().toPoint());
+    event->acceptProposedAction();
+    OnWMDropFiles(message);
+}
+
+} // namespace velarion

@@ -1,0 +1,60 @@
+// The main window as the host of the playlist operations.
+
+#include "ErrorBox.h"
+#include "MainUnit.h"
+
+namespace velarion {
+
+int TfrmMain::LoadFileToList(int w, const std::string& path) {
+    return playlistOps_.LoadFileToList(w, path);
+}
+
+void TfrmMain::LoadListToList(int w, const std::string& path) {
+    playlistOps_.LoadListToList(w, path);
+}
+
+void TfrmMain::DelFromList(int w, int k) {
+    playlistOps_.DelFromList(w, k);
+}
+
+void TfrmMain::DelAllList(int w) {
+    playlistOps_.DelAllList(w);
+}
+
+bool TfrmMain::HasPlayer(int w) const {
+    return Players[w] != nullptr;
+}
+
+int32_t TfrmMain::PlayState(int w) const {
+    return Players[w]->PlayState();
+}
+
+void TfrmMain::SetFileName(int w, const std::string& path) {
+    Players[w]->setFileName(path);
+}
+
+void TfrmMain::Play(int w) {
+    Players[w]->Play();
+}
+
+void TfrmMain::Pause(int w) {
+    Players[w]->Pause();
+}
+
+void TfrmMain::Stop(int w) {
+    Players[w]->Stop();
+}
+
+void TfrmMain::ShowError(const char* message) {
+    ShowErrorBox(this, message);
+}
+
+void TfrmMain::DetachSeekBarChange() {
+    tbSeekBar->OnChange = nullptr;
+}
+
+void TfrmMain::AttachSeekBarChange() {
+    tbSeekBar->OnChange = [this](QObject* sender) { tbSeekBarChange(sender); };
+}
+
+} // namespace velarion

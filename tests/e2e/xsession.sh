@@ -1,0 +1,56 @@
+# Sourced by the end-to-end scripts: a private X server, a private runtime
+# folder for the single-instance lock, and helpers to find and close windows.
+# Everything started here is ended by its own id on exit.
+
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    for pid in $started; do
+        kill -9 "$pid" 2>/dev/null || true
+    done
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+started=""
+trap cleanup EXIT INT TERM
+
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+i=0
+while [ ! -s "$work/display" ]; do
+    i=$((i + 1))
+    [ $i -le 200 ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+    sleep 0.05
+done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb
+export VELARION_HWDEC=no
+XDG_RUNTIME_DIR="$work/run"
+export XDG_RUNTIME_DIR
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# The id of the visible main window of process $1, waiting up to 30 s.
+main_window() {
+    n=0
+    while :; do
+        id=$(xdotool search --onlyvisible --pid "$1" --name '^Velarion$' 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        n=$((n + 1))
+        [ $n -le 600 ] || return 1
+        kill -0 "$1" 2>/dev/null || return 1
+        sleep 0.05
+    done
+}
+
+# Chooses File > Exit in window $1 from the keyboard.
+exit_by_menu() {
+    xdotool windowfocus --sync "$1"
+    xdotool key --delay 100 alt+f x
+}

@@ -1,0 +1,542 @@
+// The main form as it stands after creation: every menu item and button with
+// its caption, tag and state, the labels, the pictures and the window.
+
+#include "MainFixture.h"
+#include "Pictures.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <map>
+
+namespace velarion::test {
+namespace {
+
+struct ItemRow {
+    const char* name;
+    TMenuItem* item;
+    TMenuItem* parent; // null: top of the main menu or of a popup menu
+    const char* caption;
+    int tag;
+    bool checked;
+    bool enabled;
+    bool visible;
+};
+
+// A separator: no caption, tag 0, enabled, visible.
+#define BAR(x, parent)                                                                             \
+    { #x, f.x, f.parent, "", 0, false, true, true }
+#define ROW(x, parent, caption, tag, checked, enabled, visible)                                    \
+    { #x, f.x, parent, caption, tag, checked, enabled, visible }
+
+// Transport commands are disabled once creation has found no open window.
+std::vector<ItemRow> MainMenuRows(TfrmMain& f) {
+    return {
+        ROW(mnuFile, nullptr, "ファイル(&F)", 0, false, true, true),
+        ROW(mnuFileOpen, f.mnuFile, "開く(&Open)", 0, false, true, true),
+        ROW(mnuFileOpen0, f.mnuFileOpen, "左側(&1)...", 0, false, true, true),
+        ROW(mnuFileOpen1, f.mnuFileOpen, "右側(&2)...", 1, false, true, true),
+        ROW(mnuFileOpen2, f.mnuFileOpen, "左下(&3)...", 2, false, true, false),
+        ROW(mnuFileOpen3, f.mnuFileOpen, "右下(&4)...", 3, false, true, false),
+        ROW(mnuFileClose, f.mnuFile, "閉じる(&Close)", 0, false, true, true),
+        ROW(mnuFileClose0, f.mnuFileClose, "左側(&1)", 0, false, false, true),
+        ROW(mnuFileClose1, f.mnuFileClose, "右側(&2)", 1, false, false, true),
+        ROW(mnuFileClose2, f.mnuFileClose, "左下(&3)", 2, false, false, false),
+        ROW(mnuFileClose3, f.mnuFileClose, "右下(&4)", 3, false, false, false),
+        BAR(mnuFileBar1, mnuFile),
+        ROW(mnuFileExit, f.mnuFile, "終了(E&xit)", 0, false, true, true),
+        ROW(mnuControl, nullptr, "コントロール(&C)", 0, false, true, true),
+        ROW(mnuControlPlay, f.mnuControl, "再生(&Play)", 0, false, false, true),
+        ROW(mnuControlPause, f.mnuControl, "一時停止(P&ause)", 0, false, false, true),
+        ROW(mnuControlStop, f.mnuControl, "停止(&Stop)", 0, false, false, true),
+        BAR(mnuControlBar1, mnuControl),
+        ROW(mnuControlBefore, f.mnuControl, "手前のフレームへ(&Before)", 0, false, false, true),
+        ROW(mnuControlNext, f.mnuControl, "次のフレームへ(&Next)", 0, false, false, true),
+        BAR(mnuControlBar2, mnuControl),
+        ROW(mnuControlRew, f.mnuControl, "巻き戻し(Re&wind)", 0, false, false, true),
+        ROW(mnuControlFF, f.mnuControl, "早送り(&FF)", 0, false, false, true),
+        BAR(mnuControlBar3, mnuControl),
+        ROW(mnuControlRepeat, f.mnuControl, "リピートモード(&Repeat)", 0, false, true, true),
+        ROW(mnuControlRepeatNone, f.mnuControlRepeat, "リピートなし(&None)", 0, true, true, true),
+        ROW(mnuControlRepeatSingle, f.mnuControlRepeat, "1曲リピート(&Repeat)", 1, false, true,
+            true),
+        ROW(mnuControlRepeatAll, f.mnuControlRepeat, "全曲リピート(&AllRepeat)", 2, false, true,
+            true),
+        ROW(mnuControlRepeatRandom, f.mnuControlRepeat, "ランダム再生(Ran&dom)", 3, false, true,
+            true),
+        BAR(mnuControlBar4, mnuControl),
+        ROW(mnuControl4WindowMode, f.mnuControl, "4ウインドウモード(4&WindowMode)", 0, false, true,
+            true),
+        BAR(mnuControlBar5, mnuControl),
+        ROW(mnuControlfpsView, f.mnuControl, "フレームレート表示(Fra&meRate)", 0, false, true,
+            true),
+        BAR(mnuControlBar6, mnuControl),
+        ROW(mnuControlFullScreen, f.mnuControl, "フルスクリーン(&FullScreen)", 0, false, true,
+            true),
+        ROW(mnuControlFullScreenOff, f.mnuControlFullScreen, "切(&Off)", 10, true, false, true),
+        ROW(mnuControlFullScreenSingle, f.mnuControlFullScreen, "単独 - ツールバーあり(&Single)", 0,
+            false, true, true),
+        ROW(mnuControlFullScreenSingle0, f.mnuControlFullScreenSingle, "左側(&1)", 20, false, true,
+            true),
+        ROW(mnuControlFullScreenSingle1, f.mnuControlFullScreenSingle, "右側(&2)", 21, false, true,
+            true),
+        ROW(mnuControlFullScreenSingle2, f.mnuControlFullScreenSingle, "左下(&3)", 22, false, true,
+            false),
+        ROW(mnuControlFullScreenSingle3, f.mnuControlFullScreenSingle, "右下(&4)", 23, false, true,
+            false),
+        ROW(mnuControlFullScreenNTSingle, f.mnuControlFullScreen, "単独 - ツールバーなし(S&ingle)",
+            0, false, true, true),
+        ROW(mnuControlFullScreenNTSingle0, f.mnuControlFullScreenNTSingle, "左側(&1)", 30, false,
+            true, true),
+        ROW(mnuControlFullScreenNTSingle1, f.mnuControlFullScreenNTSingle, "右側(&2)", 31, false,
+            true, true),
+        ROW(mnuControlFullScreenNTSingle2, f.mnuControlFullScreenNTSingle, "左下(&3)", 32, false,
+            true, false),
+        ROW(mnuControlFullScreenNTSingle3, f.mnuControlFullScreenNTSingle, "右下(&4)", 33, false,
+            true, false),
+        ROW(mnuControlFullScreenTile, f.mnuControlFullScreen, "タイル状 - ツールバーあり(&Tile)",
+            40, false, false, true),
+        ROW(mnuControlFullScreenNTTile, f.mnuControlFullScreen, "タイル状 - ツールバーなし(Ti&le)",
+            50, false, false, true),
+        BAR(mnuControlBar7, mnuControl),
+        ROW(mnuControlZoom, f.mnuControl, "拡大/縮小(&Zoom)", 0, false, true, true),
+        ROW(mnuControlZoom050, f.mnuControlZoom, " 5&0%", 50, false, true, true),
+        ROW(mnuControlZoom100, f.mnuControlZoom, "&100%", 100, false, true, true),
+        ROW(mnuControlZoom150, f.mnuControlZoom, "1&50%", 150, false, true, true),
+        ROW(mnuControlZoom200, f.mnuControlZoom, "&200%", 200, false, true, true),
+        BAR(mnuControlBar8, mnuControl),
+        ROW(mnuControlSoundSource, f.mnuControl, "音声ソース選択(S&oundSource)", 0, false, true,
+            true),
+        ROW(mnuControlSoundSource4, f.mnuControlSoundSource, "ALL(&0)", 4, true, true, true),
+        ROW(mnuControlSoundSource0, f.mnuControlSoundSource, "左側(&1)", 0, false, false, true),
+        ROW(mnuControlSoundSource1, f.mnuControlSoundSource, "右側(&2)", 1, false, false, true),
+        ROW(mnuControlSoundSource2, f.mnuControlSoundSource, "左下(&3)", 2, false, false, false),
+        ROW(mnuControlSoundSource3, f.mnuControlSoundSource, "右下(&4)", 3, false, false, false),
+        ROW(mnuOption, nullptr, "オプション(&O)", 0, false, true, true),
+        ROW(mnuOptionPlayList, f.mnuOption, "プレイリスト(&PlayList)....", 0, false, true, true),
+        ROW(mnuOptionFrames, f.mnuOption, "再生時の遅延フレーム設定(&Frames)...", 0, false, true,
+            true),
+        ROW(mnuHelp, nullptr, "ヘルプ(&H)", 0, false, true, true),
+        ROW(mnuHelpAbout, f.mnuHelp, "バージョン情報(&About)...", 0, false, true, true),
+    };
+}
+
+std::vector<ItemRow> PopupMenuRows(TfrmMain& f) {
+    return {
+        ROW(pmnuPlayPause, nullptr, "再生/一時停止(&Play/Pause)", 0, false, true, true),
+        ROW(pmnuStop, nullptr, "停止(&Stop)", 0, false, true, true),
+        {"pmnuBar1", f.pmnuBar1, nullptr, "", 0, false, true, true},
+        ROW(pmnuOpen, nullptr, "開く(&Open)...", 0, false, true, true),
+        ROW(pmnuClose, nullptr, "閉じる(&Close)", 0, false, true, true),
+        {"pmnuBar2", f.pmnuBar2, nullptr, "", 0, false, true, true},
+        ROW(pmnuRepeat, nullptr, "リピートモード(&Repeat)", 0, false, true, true),
+        ROW(pmnuRepeatNone, f.pmnuRepeat, "リピートなし(&None)", 0, true, true, true),
+        ROW(pmnuRepeatSingle, f.pmnuRepeat, "1曲リピート(&Repeat)", 1, false, true, true),
+        ROW(pmnuRepeatAll, f.pmnuRepeat, "全曲リピート(&AllRepeat)", 2, false, true, true),
+        ROW(pmnuRepeatRandom, f.pmnuRepeat, "ランダム再生(Ran&dom)", 3, false, true, true),
+        {"pmnuBar3", f.pmnuBar3, nullptr, "", 0, false, true, true},
+        ROW(pmnu4WindowMode, nullptr, "4ウインドウモード(4&WindowMode)", 0, false, true, true),
+        {"pmnuBar4", f.pmnuBar4, nullptr, "", 0, false, true, true},
+        ROW(pmnufpsView, nullptr, "フレームレート表示(Fra&meRate)", 0, false, true, true),
+        {"pmnuBar5", f.pmnuBar5, nullptr, "", 0, false, true, true},
+        ROW(pmnuFullScreen, nullptr, "フルスクリーン(&FullScreen)", 0, false, true, true),
+        ROW(pmnuFullScreenOff, f.pmnuFullScreen, "切(&Off)", 10, false, true, true),
+        ROW(pmnuFullScreenSingle, f.pmnuFullScreen, "単独 - ツールバーあり(&Single)", 20, false,
+            true, true),
+        ROW(pmnuFullScreenNTSingle, f.pmnuFullScreen, "単独 - ツールバーなし(S&ingle)", 30, false,
+            true, true),
+        ROW(pmnuFullScreenTile, f.pmnuFullScreen, "タイル状 - ツールバーあり(&Tile)", 40, false,
+            true, true),
+        ROW(pmnuFullScreenNTTile, f.pmnuFullScreen, "タイル状 - ツールバーなし(Ti&le)", 50, false,
+            true, true),
+        {"pmnuBar6", f.pmnuBar6, nullptr, "", 0, false, true, true},
+        ROW(pmnuZoom, nullptr, "拡大/縮小(&Zoom)", 0, false, true, true),
+        ROW(pmnuZoom050, f.pmnuZoom, " 5&0%", 50, false, true, true),
+        ROW(pmnuZoom100, f.pmnuZoom, "&100%", 100, false, true, true),
+        ROW(pmnuZoom150, f.pmnuZoom, "1&50%", 150, false, true, true),
+        ROW(pmnuZoom200, f.pmnuZoom, "&200%", 200, false, true, true),
+        {"pmnuBar7", f.pmnuBar7, nullptr, "", 0, false, true, true},
+        ROW(pmnuControlSoundSource, nullptr, "音声ソース選択(S&oundSource)", 0, false, true, true),
+        ROW(pmnuControlSoundSource4, f.pmnuControlSoundSource, "ALL(&0)", 4, true, true, true),
+        ROW(pmnuControlSoundSource0, f.pmnuControlSoundSource, "左側(&1)", 0, false, false, true),
+        ROW(pmnuControlSoundSource1, f.pmnuControlSoundSource, "右側(&2)", 1, false, false, true),
+        ROW(pmnuControlSoundSource2, f.pmnuControlSoundSource, "左下(&3)", 2, false, false, false),
+        ROW(pmnuControlSoundSource3, f.pmnuControlSoundSource, "右下(&4)", 3, false, false, false),
+    };
+}
+
+std::vector<ItemRow> ZoomMenuRows(TfrmMain& f) {
+    return {
+        ROW(pmnuZoom050A, nullptr, " 5&0%", 50, false, true, true),
+        ROW(pmnuZoom100A, nullptr, "&100%", 100, false, true, true),
+        ROW(pmnuZoom150A, nullptr, "1&50%", 150, false, true, true),
+        ROW(pmnuZoom200A, nullptr, "&200%", 200, false, true, true),
+    };
+}
+
+#undef ROW
+#undef BAR
+
+void ExpectItems(const std::vector<ItemRow>& rows, const QList<QAction*>& top) {
+    std::map<TMenuItem*, QList<QAction*>> children;
+    QList<QAction*> roots;
+    for (const ItemRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(row.item, nullptr);
+        EXPECT_EQ(row.item->text().toStdString(), row.caption);
+        EXPECT_EQ(row.item->Tag, row.tag);
+        EXPECT_EQ(row.item->isChecked(), row.checked);
+        EXPECT_EQ(row.item->isVisible(), row.visible);
+        // A hidden QAction reads as disabled; its own state shows once shown.
+        if (!row.visible) {
+            row.item->setVisible(true);
+        }
+        EXPECT_EQ(row.item->isEnabled(), row.enabled);
+        row.item->setVisible(row.visible);
+        EXPECT_EQ(row.item->isSeparator(), row.caption[0] == '\0');
+        EXPECT_TRUE(row.item->shortcut().isEmpty());
+        if (row.parent != nullptr) {
+            children[row.parent].append(row.item);
+        } else {
+            roots.append(row.item);
+        }
+    }
+    // Each menu holds exactly its items, in the order of the table.
+    EXPECT_EQ(top, roots);
+    for (const auto& [parent, items] : children) {
+        SCOPED_TRACE(parent->text().toStdString());
+        ASSERT_NE(parent->menu(), nullptr);
+        EXPECT_EQ(parent->menu()->actions(), items);
+    }
+}
+
+TEST_F(MainWindowTest, EveryMenuItemStartsWithItsCaptionTagAndState) {
+    auto form = MakeForm();
+    {
+        SCOPED_TRACE("main menu");
+        ExpectItems(MainMenuRows(*form), form->dlgMainMenu->actions());
+    }
+    {
+        SCOPED_TRACE("context menu");
+        ExpectItems(PopupMenuRows(*form), form->dlgPopupMenu->actions());
+    }
+    {
+        SCOPED_TRACE("zoom menu");
+        ExpectItems(ZoomMenuRows(*form), form->dlgZoomPopupMenu->actions());
+    }
+}
+
+TEST_F(MainWindowTest, ChoosingAnItemLeavesItsCheckMarkToTheHandler) {
+    auto form = MakeForm();
+    form->mnuControlRepeatNone->trigger();
+    form->mnuControlRepeatSingle->trigger();
+    EXPECT_TRUE(form->mnuControlRepeatNone->isChecked());
+    EXPECT_FALSE(form->mnuControlRepeatSingle->isChecked());
+}
+
+struct ButtonRow {
+    const char* name;
+    QAbstractButton* button;
+    QRect place;
+    const char* text; // caption of a speed button, "" for a glyph button
+    const char* hint;
+    int tag;
+    bool down;
+    bool enabled;
+    bool visible;
+};
+
+TEST_F(MainWindowTest, EveryButtonStartsAtItsPlaceWithItsHintTagAndState) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+#define ROW(x, ...)                                                                                \
+    { #x, f.x, __VA_ARGS__ }
+    const ButtonRow rows[] = {
+        ROW(btnPlay, {0, 0, 25, 25}, "", "再生", 0, false, false, true),
+        ROW(btnPause, {25, 0, 25, 25}, "", "一時停止", 0, false, false, true),
+        ROW(btnStop, {50, 0, 24, 25}, "", "停止", 0, false, false, true),
+        ROW(btnBeforeFrame, {80, 0, 25, 25}, "", "コマ戻し", 0, false, false, true),
+        ROW(btnRewToTop, {105, 0, 25, 25}, "", "巻き戻し", 0, false, false, true),
+        ROW(btnFFToFin, {130, 0, 25, 25}, "", "早送り", 0, false, false, true),
+        ROW(btnNextFrame, {155, 0, 25, 25}, "", "コマ送り", 0, false, false, true),
+        ROW(btnRepeat, {185, 0, 25, 25}, "", "リピートなし", 1, false, true, true),
+        ROW(btn4Window, {210, 0, 25, 25}, "2/4", "4ウインドウモード On/Off", 0, false, true, true),
+        ROW(btnfpsView, {235, 0, 25, 25}, "fps", "フレームレート表示 On/Off", 0, false, true, true),
+        ROW(btnSelAll, {265, 0, 20, 34}, "All", "制御対象ウインドウ", 4, true, true, true),
+        ROW(btnSel1, {285, 0, 20, 34}, "1", "制御対象ウインドウ", 0, false, true, true),
+        ROW(btnSel2, {305, 0, 20, 34}, "2", "制御対象ウインドウ", 1, false, true, true),
+        ROW(btnSel3, {285, 17, 20, 17}, "3", "制御対象ウインドウ", 2, false, true, false),
+        ROW(btnSel4, {305, 17, 20, 17}, "4", "制御対象ウインドウ", 3, false, true, false),
+    };
+#undef ROW
+    for (const ButtonRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.button->parentWidget(), f.pnlButtons);
+        EXPECT_EQ(row.button->geometry(), row.place);
+        EXPECT_EQ(row.button->text().toStdString(), row.text);
+        EXPECT_EQ(row.button->toolTip().toStdString(), row.hint);
+        EXPECT_EQ(TagOf(row.button), row.tag);
+        EXPECT_EQ(row.button->isChecked(), row.down);
+        EXPECT_EQ(row.button->isEnabled(), row.enabled);
+        EXPECT_EQ(row.button->isVisibleTo(&f), row.visible);
+        if (row.text[0] == '\0') {
+            EXPECT_FALSE(row.button->icon().isNull());
+            EXPECT_EQ(row.button->iconSize(), QSize(kGlyphSize, kGlyphSize));
+        }
+    }
+    for (TSpeedButton* b : {f.btn4Window, f.btnfpsView}) {
+        EXPECT_TRUE(b->AllowAllUp);
+    }
+    EXPECT_EQ(f.btn4Window->GroupIndex, 3);
+    EXPECT_EQ(f.btnfpsView->GroupIndex, 4);
+    for (TSpeedButton* b : {f.btnSelAll, f.btnSel1, f.btnSel2, f.btnSel3, f.btnSel4}) {
+        EXPECT_EQ(b->GroupIndex, 5);
+        EXPECT_FALSE(b->AllowAllUp);
+    }
+}
+
+TEST_F(MainWindowTest, TargetButtonsKeepExactlyOneDownAndTogglesMayAllBeUp) {
+    auto form = MakeForm();
+    form->btnSel2->click();
+    EXPECT_TRUE(form->btnSel2->Down());
+    EXPECT_FALSE(form->btnSelAll->Down());
+    form->btnSel2->click(); // a radio button stays down
+    EXPECT_TRUE(form->btnSel2->Down());
+    form->btnSelAll->click();
+    EXPECT_TRUE(form->btnSelAll->Down());
+    EXPECT_FALSE(form->btnSel2->Down());
+
+    form->btn4Window->click();
+    EXPECT_TRUE(form->btn4Window->Down());
+    EXPECT_FALSE(form->btnfpsView->Down());
+    form->btn4Window->click();
+    EXPECT_FALSE(form->btn4Window->Down());
+}
+
+TEST_F(MainWindowTest, LabelsAndPanelsStartAtTheirPlaces) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    struct LabelRow {
+        QLabel* label;
+        QWidget* parent;
+        QRect place;
+        const char* caption;
+        const char* hint;
+        bool right;
+    };
+    const char* now = "現在のフレーム位置";
+    const char* max = "総フレーム数";
+    const char* rate = "現在のフレームレート";
+    const LabelRow rows[] = {
+        {f.lblSyncTitle, f.pnlButtons, {325, 21, 26, 12}, "同期", "同期", true},
+        {f.lblSync, f.pnlButtons, {351, 21, 20, 12}, "OK", "同期", true},
+        {f.lblNowFrame0, f.pnlButtons, {371, 0, 38, 12}, "0", now, true},
+        {f.lblNowFrame1, f.pnlButtons, {421, 0, 38, 12}, "0", now, true},
+        {f.lblMaxFrame0, f.pnlButtons, {371, 13, 38, 12}, "0", max, true},
+        {f.lblMaxFrame1, f.pnlButtons, {421, 13, 38, 12}, "0", max, true},
+        {f.lblFrameRate0, f.pnlButtons, {371, 26, 38, 12}, "0", rate, true},
+        {f.lblFrameRate1, f.pnlButtons, {421, 26, 38, 12}, "0", rate, true},
+        {f.lblSlashA0, f.pnlButtons, {411, 0, 6, 12}, "/", "", false},
+        {f.lblSlashB0, f.pnlButtons, {411, 13, 6, 12}, "/", "", false},
+        {f.lblSlashC0, f.pnlButtons, {411, 26, 6, 12}, "/", "", false},
+        {f.lblSlashA1, f.pnlFrameCount, {0, 0, 6, 12}, "/", "", false},
+        {f.lblSlashB1, f.pnlFrameCount, {0, 13, 6, 12}, "/", "", false},
+        {f.lblSlashC1, f.pnlFrameCount, {0, 26, 6, 12}, "/", "", false},
+        {f.lblNowFrame2, f.pnlFrameCount, {8, 0, 38, 12}, "0", now, true},
+        {f.lblMaxFrame2, f.pnlFrameCount, {8, 13, 38, 12}, "0", max, true},
+        {f.lblFrameRate2, f.pnlFrameCount, {8, 26, 38, 12}, "0", rate, true},
+        {f.lblSlashA2, f.pnlFrameCount, {48, 0, 6, 12}, "/", "", false},
+        {f.lblSlashB2, f.pnlFrameCount, {48, 13, 6, 12}, "/", "", false},
+        {f.lblSlashC2, f.pnlFrameCount, {48, 26, 6, 12}, "/", "", false},
+        {f.lblNowFrame3, f.pnlFrameCount, {56, 0, 38, 12}, "0", now, true},
+        {f.lblMaxFrame3, f.pnlFrameCount, {56, 13, 38, 12}, "0", max, true},
+        {f.lblFrameRate3, f.pnlFrameCount, {56, 26, 38, 12}, "0", rate, true},
+    };
+    for (const LabelRow& row : rows) {
+        SCOPED_TRACE(row.caption + std::string(" at ") + std::to_string(row.place.x()));
+        EXPECT_EQ(row.label->parentWidget(), row.parent);
+        EXPECT_EQ(row.label->geometry(), row.place);
+        EXPECT_EQ(row.label->text().toStdString(), row.caption);
+        EXPECT_EQ(row.label->toolTip().toStdString(), row.hint);
+        EXPECT_EQ(row.label->alignment().testFlag(Qt::AlignRight), row.right);
+    }
+    EXPECT_EQ(f.pnlButtons->geometry(), QRect(0, 0, 459, 38));
+    EXPECT_EQ(f.pnlFrameCount->geometry(), QRect(459, 0, 94, 38));
+    EXPECT_FALSE(f.pnlFrameCount->isVisibleTo(&f));
+
+    EXPECT_EQ(f.cseZoom->geometry(), QRect(325, 0, 46, 21));
+    EXPECT_EQ(f.cseZoom->Value(), 100);
+    EXPECT_EQ(f.cseZoom->MinValue(), 10);
+    EXPECT_EQ(f.cseZoom->MaxValue(), 1000);
+    EXPECT_EQ(f.cseZoom->toolTip().toStdString(), "拡大/縮小調節");
+    EXPECT_EQ(f.cseZoom->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    EXPECT_EQ(f.tbSeekBar->minimum(), 0);
+    EXPECT_EQ(f.tbSeekBar->maximum(), 1);
+    EXPECT_EQ(f.tbSeekBar->Position(), 0);
+    EXPECT_EQ(f.tbSeekBar->pageStep(), 1);
+    EXPECT_EQ(f.tbSeekBar->tickPosition(), QSlider::NoTicks);
+    EXPECT_EQ(f.tbSeekBar->y(), 38);
+    EXPECT_EQ(f.tbSeekBar->toolTip().toStdString(), "現在のフレーム位置");
+    EXPECT_EQ(f.sbStatusBar->height(), 19);
+    EXPECT_EQ(f.tmrTimer->interval(), 10);
+    EXPECT_TRUE(f.tmrTimer->isActive());
+}
+
+TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    QLabel* now[] = {f.lblNowFrame0, f.lblNowFrame1, f.lblNowFrame2, f.lblNowFrame3};
+    QLabel* max[] = {f.lblMaxFrame0, f.lblMaxFrame1, f.lblMaxFrame2, f.lblMaxFrame3};
+    QLabel* rate[] = {f.lblFrameRate0, f.lblFrameRate1, f.lblFrameRate2, f.lblFrameRate3};
+    for (int i = 0; i < kWindowCount; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.NowFrameLabels[i], now[i]);
+        EXPECT_EQ(f.MaxFrameLabels[i], max[i]);
+        EXPECT_EQ(f.FrameRateLabels[i], rate[i]);
+        for (TMenuItem* const* row :
+             {f.FileOpenItems, f.FileCloseItems, f.FullScreenSingleItems, f.FullScreenNTSingleItems,
+              f.SoundSourceItems, f.PopupSoundSourceItems}) {
+            ASSERT_NE(row[i], nullptr);
+            EXPECT_EQ(row[i]->Tag % 10, i);
+        }
+    }
+    EXPECT_EQ(f.FileOpenItems[4], nullptr);
+    EXPECT_EQ(f.FullScreenNTSingleItems[4], nullptr);
+    EXPECT_EQ(f.SoundSourceItems[4], f.mnuControlSoundSource4);
+    EXPECT_EQ(f.PopupSoundSourceItems[4], f.pmnuControlSoundSource4);
+    TMenuItem* full[] = {f.mnuControlFullScreenOff, f.mnuControlFullScreenSingle,
+                         f.mnuControlFullScreenNTSingle, f.mnuControlFullScreenTile,
+                         f.mnuControlFullScreenNTTile};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(f.FullScreenItems[i], full[i]);
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        EXPECT_EQ(f.RepeatItems[mode]->Tag, mode);
+        EXPECT_EQ(f.PopupRepeatItems[mode]->Tag, mode);
+    }
+    EXPECT_EQ(f.Players[0], f.MediaPlayer0);
+    EXPECT_EQ(f.Players[1], f.MediaPlayer1);
+    EXPECT_EQ(f.Players[2], nullptr);
+    EXPECT_EQ(f.Players[3], nullptr);
+    EXPECT_EQ(f.Images[0], f.imgImage0);
+    EXPECT_EQ(f.Images[1], f.imgImage1);
+    EXPECT_EQ(f.Images[2], nullptr);
+}
+
+TEST_F(MainWindowTest, StateStartsAtItsDefaults) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    EXPECT_EQ(f.Target, 4);
+    EXPECT_EQ(f.FirstOpened, 4);
+    EXPECT_EQ(f.ScreenMode, 1u);
+    EXPECT_EQ(f.FullWindow, 4);
+    EXPECT_EQ(f.RepeatMode, 0);
+    EXPECT_EQ(f.ActiveDialog, 0);
+    EXPECT_EQ(f.Activated, 0);
+    EXPECT_EQ(f.SampleTimer, 0u);
+    for (int i = 0; i < kWindowCount; ++i) {
+        EXPECT_EQ(f.ZoomPercent[i], 100);
+        EXPECT_EQ(f.Opened[i], 0);
+        EXPECT_EQ(f.ListCount[i], 0);
+        EXPECT_EQ(f.ListPos[i], 0);
+        EXPECT_TRUE(f.Playlists[i].empty());
+    }
+    // The extension list and the open filter built from it.
+    EXPECT_EQ(f.ExtensionCount, f.Extensions.size());
+    EXPECT_GT(f.ExtensionCount, 10u);
+    EXPECT_EQ(f.OpenFilter.rfind("マルチメディアファイル(", 0), 0u);
+    for (TMediaPlayer2* player : {f.MediaPlayer0, f.MediaPlayer1}) {
+        EXPECT_EQ(player->FileName(), "");
+        EXPECT_EQ(player->focusPolicy(), Qt::TabFocus);
+        EXPECT_TRUE(f.acceptDrops());
+    }
+    EXPECT_EQ(f.MediaPlayer1->Tag, 1);
+}
+
+TEST_F(MainWindowTest, PicturesAreDrawnAtTheirSizes) {
+    auto form = MakeForm();
+    const QImage still = form->imgImage0->Picture();
+    ASSERT_EQ(still.size(), QSize(320, 240));
+    EXPECT_EQ(still.depth(), 24);
+    EXPECT_EQ(form->imgImage1->Picture(), still);
+    EXPECT_TRUE(form->imgImage0->Stretch);
+    EXPECT_EQ(form->imgImage0->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form->imgImage1->Tag, 1);
+    // Black, yellow text in the upper half, green text near the bottom.
+    int yellowTop = 0;
+    int greenBottom = 0;
+    int colouredElsewhere = 0;
+    for (int y = 0; y < still.height(); ++y) {
+        for (int x = 0; x < still.width(); ++x) {
+            const QColor c = still.pixelColor(x, y);
+            const bool yellow = c.red() > 128 && c.green() > 128 && c.blue() < 64;
+            const bool green = c.green() > 128 && c.red() < 64 && c.blue() < 64;
+            if (yellow && y < 120) {
+                ++yellowTop;
+            } else if (green && y > 180) {
+                ++greenBottom;
+            } else if (c != Qt::black && !yellow && !green) {
+                // Anti-aliased edges are darker shades of the two colours.
+                colouredElsewhere += c.blue() > 64 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(yellowTop, 500);
+    EXPECT_GT(greenBottom, 300);
+    EXPECT_EQ(colouredElsewhere, 0);
+    EXPECT_EQ(still.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(still.pixelColor(160, 150), QColor(Qt::black));
+
+    for (int mode = 0; mode < 4; ++mode) {
+        EXPECT_EQ(form->imglstRepeatIcon.GetBitmap(mode).size(), QSize(17, 17));
+    }
+    EXPECT_EQ(
+        form->btnRepeat->icon().pixmap(17, 17).toImage().convertToFormat(QImage::Format_ARGB32),
+        form->imglstRepeatIcon.GetBitmap(0).toImage().convertToFormat(QImage::Format_ARGB32));
+    // The four repeat icons and the seven glyphs all differ.
+    std::vector<QImage> faces;
+    for (const QImage& icon : RepeatIcons()) {
+        faces.push_back(icon);
+    }
+    for (Glyph g : {Glyph::Play, Glyph::Pause, Glyph::Stop, Glyph::BeforeFrame, Glyph::RewToTop,
+                    Glyph::FFToFin, Glyph::NextFrame}) {
+        faces.push_back(GlyphPicture(g));
+    }
+    for (size_t a = 0; a < faces.size(); ++a) {
+        EXPECT_EQ(faces[a].size(), QSize(17, 17));
+        for (size_t b = a + 1; b < faces.size(); ++b) {
+            EXPECT_NE(faces[a], faces[b]) << a << " " << b;
+        }
+    }
+}
+
+TEST_F(MainWindowTest, WindowIsFixedWithCaptionAndFormFont) {
+    auto form = MakeForm();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Velarion"));
+    const Qt::WindowFlags flags = form->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    EXPECT_EQ(form->font().pixelSize(), 12);
+    EXPECT_EQ(form->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    EXPECT_EQ(form->dlgMainMenu->actions().size(), 4);
+    EXPECT_FALSE(form->dlgMainMenu->isNativeMenuBar());
+}
+
+TEST_F(MainWindowTest, ShownCentredOnTheScreen) {
+    auto form = MakeForm();
+    form->show();
+    const QRect area = form->screen()->availableGeometry();
+    const QRect outer = form->frameGeometry();
+    EXPECT_LE(std::abs(outer.center().x() - area.center().x()), 1);
+    EXPECT_LE(std::abs(outer.center().y() - area.center().y()), 1);
+}
+
+} // namespace
+} // namespace velarion::test

@@ -1,0 +1,202 @@
+// The layout pass on real widgets: where the players and still pictures go,
+// how large the window becomes, and what ButtonRedraw and tbSeekMaxInit set.
+
+#include "MainFixture.h"
+
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+namespace velarion::test {
+namespace {
+
+QRect RectOf(const Rect& r) {
+    return {r.Left, r.Top, r.Width, r.Height};
+}
+
+struct SizeCase {
+    const char* name;
+    QSize picture0; // 0 x 0: window 0 stays closed
+    int zoom0;
+    QSize picture1;
+    QRect window0;
+    QRect window1;
+    int outerWidth;
+};
+
+TEST_F(MainWindowTest, WindowedLayoutFollowsPicturesAndZoom) {
+    const SizeCase cases[] = {
+        {"both closed", {}, 100, {}, {0, 60, 320, 240}, {323, 60, 320, 240}, 643},
+        {"640x480 at 50%", {640, 480}, 50, {}, {0, 60, 320, 240}, {323, 60, 320, 240}, 643},
+        {"160x120", {160, 120}, 100, {}, {0, 60, 160, 120}, {163, 60, 320, 240}, 483},
+        {"both 100x80", {100, 80}, 100, {100, 80}, {0, 60, 100, 80}, {103, 60, 100, 80}, 465},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = MakeForm();
+        form->ZoomPercent[0] = c.zoom0;
+        if (!c.picture0.isEmpty()) {
+            OpenIn(*form, 0, AddMedium("a.mp4", {100, c.picture0.width(), c.picture0.height()}));
+        }
+        if (!c.picture1.isEmpty()) {
+            OpenIn(*form, 1, AddMedium("b.mp4", {100, c.picture1.width(), c.picture1.height()}));
+        }
+        form->WindowRedraw();
+        EXPECT_EQ(RectOf(form->WndRect[0]), c.window0);
+        EXPECT_EQ(RectOf(form->WndRect[1]), c.window1);
+        EXPECT_EQ(form->MediaPlayer0->geometry(), c.window0);
+        EXPECT_EQ(form->MediaPlayer1->geometry(), c.window1);
+        EXPECT_EQ(form->imgImage0->size(), QSize(0, 0));
+        EXPECT_EQ(form->imgImage1->size(), QSize(0, 0));
+
+        // No decorations offscreen: the outer size is the window's own.
+        const int rows = std::max(c.window0.height(), c.window1.height());
+        const int menu = form->dlgMainMenu->sizeHint().height();
+        EXPECT_EQ(form->frameGeometry().width(), c.outerWidth);
+        EXPECT_EQ(form->frameGeometry().height(), menu + rows + 19 + 65);
+        EXPECT_EQ(form->ClientArea->geometry(), QRect(0, menu, c.outerWidth, rows + 19 + 65));
+        EXPECT_EQ(form->sbStatusBar->geometry(), QRect(0, rows + 65, c.outerWidth, 19));
+        EXPECT_EQ(form->tbSeekBar->width(), c.outerWidth - 8);
+        EXPECT_EQ(form->minimumSize(), form->maximumSize());
+    }
+}
+
+TEST_F(MainWindowTest, MediumWithoutPictureShowsTheStillPicture) {
+    auto form = MakeForm();
+    OpenIn(*form, 0, AddMedium("sound.mp3", {100, 0, 0}));
+    EXPECT_EQ(form->AudioOnly[0], 1);
+    EXPECT_EQ(form->imgImage0->geometry(), QRect(0, 60, 320, 240));
+    EXPECT_EQ(form->MediaPlayer0->size(), QSize(0, 0));
+    EXPECT_EQ(form->AudioOnly[1], 0);
+    EXPECT_EQ(form->MediaPlayer1->geometry(), QRect(323, 60, 320, 240));
+    // The still picture fills the window's place.
+    form->show();
+    const QImage shown = form->imgImage0->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(320, 240));
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB888),
+              form->imgImage0->Picture().convertToFormat(QImage::Format_RGB888));
+}
+
+TEST_F(MainWindowTest, SingleFullScreenCoversTheScreen) {
+    auto form = MakeForm();
+    form->show();
+    const QRect screen = form->screen()->geometry();
+    const int menu = form->dlgMainMenu->sizeHint().height();
+    // The window's frame, if the platform draws one, stays on the screen.
+    const QRect inner = form->geometry();
+    const QRect frame = form->frameGeometry();
+    const QSize margins = frame.size() - inner.size();
+    const int captionHeight = inner.top() - frame.top();
+
+    form->ScreenMode = kScreenSingle;
+    form->FullWindow = 1;
+    form->WindowRedraw();
+    EXPECT_EQ(form->frameGeometry(), screen);
+    const int clientWidth = screen.width() - margins.width();
+    const int clientHeight = screen.height() - margins.height() - menu;
+    EXPECT_EQ(form->ClientArea->size(), QSize(clientWidth, clientHeight));
+    EXPECT_EQ(form->MediaPlayer1->geometry(), QRect(0, 60, clientWidth, clientHeight - 60 - 19));
+    EXPECT_EQ(form->MediaPlayer0->geometry(), QRect(0, 60, 0, 0));
+    EXPECT_EQ(form->sbStatusBar->geometry(), QRect(0, clientHeight - 19, clientWidth, 19));
+    EXPECT_EQ(form->tbSeekBar->width(), screen.width() - 8);
+
+    // Without the menu bar the client area starts at the top.
+    form->dlgMainMenu->hide();
+    form->ScreenMode = kScreenSingleNoToolBar;
+    form->FullWindow = 0;
+    form->WindowRedraw();
+    EXPECT_EQ(form->ClientArea->geometry(), QRect(QPoint(0, 0), screen.size() - margins));
+    EXPECT_EQ(form->MediaPlayer0->geometry(), QRect(QPoint(0, 0), screen.size() - margins));
+    EXPECT_EQ(form->MediaPlayer1->size(), QSize(0, 0));
+
+    // Back to windowed: the window follows its videos again.
+    form->dlgMainMenu->show();
+    form->ScreenMode = kScreenWindowed;
+    form->WindowRedraw();
+    EXPECT_EQ(form->frameGeometry().size(), QSize(643, captionHeight + menu + 240 + 19 + 65));
+}
+
+TEST_F(MainWindowTest, ButtonRedrawEnablesWhatTheTargetWindowsAllow) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    OpenIn(f, 0, AddMedium("a.mp4", {100, 320, 240}));
+    OpenIn(f, 1, AddMedium("b.mp4", {100, 320, 240}));
+    f.MediaPlayer0->Play();
+    f.MediaPlayer1->Pause();
+    f.lblNowFrame0->setText(QStringLiteral("12"));
+    f.lblNowFrame1->setText(QStringLiteral("34"));
+
+    struct Case {
+        int target;
+        bool play, pause, stop, frame;
+    };
+    const Case cases[] = {
+        {4, true, true, true, true},  // playing and paused together
+        {0, false, true, true, true}, // playing
+        {1, true, false, true, true}, // paused
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        f.ButtonRedraw(c.target);
+        EXPECT_EQ(f.btnPlay->isEnabled(), c.play);
+        EXPECT_EQ(f.mnuControlPlay->isEnabled(), c.play);
+        EXPECT_EQ(f.btnPause->isEnabled(), c.pause);
+        EXPECT_EQ(f.mnuControlPause->isEnabled(), c.pause);
+        EXPECT_EQ(f.btnStop->isEnabled(), c.stop);
+        EXPECT_EQ(f.mnuControlStop->isEnabled(), c.stop);
+        for (QObject* control : std::initializer_list<QObject*>{
+                 f.btnBeforeFrame, f.btnNextFrame, f.btnRewToTop, f.btnFFToFin, f.mnuControlBefore,
+                 f.mnuControlNext, f.mnuControlRew, f.mnuControlFF}) {
+            EXPECT_EQ(control->property("enabled").toBool(), c.frame)
+                << control->metaObject()->className();
+        }
+    }
+
+    // A closed target: everything off, its labels back to "0", the others kept.
+    f.MediaPlayer1->setFileName("");
+    f.Opened[1] = 0;
+    f.lblFrameRate1->setText(QStringLiteral("9"));
+    f.lblMaxFrame1->setText(QStringLiteral("100"));
+    f.ButtonRedraw(1);
+    EXPECT_FALSE(f.btnPlay->isEnabled());
+    EXPECT_FALSE(f.btnPause->isEnabled());
+    EXPECT_FALSE(f.btnStop->isEnabled());
+    EXPECT_FALSE(f.btnNextFrame->isEnabled());
+    EXPECT_EQ(f.lblNowFrame1->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.lblFrameRate1->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.lblMaxFrame1->text(), QStringLiteral("100"));
+    EXPECT_EQ(f.lblNowFrame0->text(), QStringLiteral("12"));
+}
+
+TEST_F(MainWindowTest, SeekMaxFollowsTheLongestOpenMedium) {
+    auto form = MakeForm();
+    form->lblMaxFrame0->setText(QStringLiteral("7"));
+    form->tbSeekMaxInit();
+    EXPECT_EQ(form->tbSeekBar->maximum(), 1);
+    EXPECT_EQ(form->lblMaxFrame0->text(), QStringLiteral("0"));
+    EXPECT_EQ(form->lblMaxFrame1->text(), QStringLiteral("0"));
+
+    OpenIn(*form, 0, AddMedium("a.mp4", {300, 320, 240}));
+    OpenIn(*form, 1, AddMedium("b.mp4", {1200, 320, 240}));
+    form->tbSeekMaxInit();
+    EXPECT_EQ(form->tbSeekBar->maximum(), 1200);
+    EXPECT_EQ(form->lblMaxFrame0->text(), QStringLiteral("300"));
+    EXPECT_EQ(form->lblMaxFrame1->text(), QStringLiteral("1200"));
+}
+
+TEST_F(MainWindowTest, GetWndPosExcludesEdgesAndGaps) {
+    auto form = MakeForm();
+    struct Case {
+        QPoint point;
+        int window;
+    };
+    const Case cases[] = {{{0, 100}, 4},   {{1, 100}, 0},   {{319, 299}, 0}, {{320, 100}, 4},
+                          {{321, 100}, 4}, {{324, 100}, 1}, {{100, 60}, 4},  {{100, 30}, 4}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(form->GetWndPos(c.point), c.window) << c.point.x() << "," << c.point.y();
+    }
+}
+
+} // namespace
+} // namespace velarion::test

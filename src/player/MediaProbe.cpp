@@ -31,13 +31,15 @@ double streamRate(const AVStream* stream) {
     return exactFrameRate(av_q2d(rate));
 }
 
-// The end of the last frame, in the stream's time base: from the last key
-// frame on, the latest presentation time plus its duration.
+// The end of the last frame, in the stream's time base: the latest
+// presentation time plus its duration among the packets near the end.
 std::int64_t videoEnd(AVFormatContext* context, int index, std::int64_t frameTicks) {
     const AVStream* stream = context->streams[index];
     std::int64_t target = INT64_MAX / 2;
     if (context->duration != AV_NOPTS_VALUE) {
-        std::int64_t end = context->duration;
+        // A second before the end: demuxers without an index (MPEG-TS) land
+        // after the key frame, past frames that are shown later (B-frames).
+        std::int64_t end = context->duration - AV_TIME_BASE;
         if (context->start_time != AV_NOPTS_VALUE)
             end += context->start_time;
         target = av_rescale_q(end, AV_TIME_BASE_Q, stream->time_base);

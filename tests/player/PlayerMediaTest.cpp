@@ -1,0 +1,131 @@
+// Frame exactness on real media, one run per kind of clip.
+
+#include "PlayerHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace velarion::test {
+namespace {
+
+struct Clip {
+    const char* name;
+    int frames;
+    int width;
+    int height;
+};
+
+void PrintTo(const Clip& clip, std::ostream* os) {
+    *os << clip.name;
+}
+
+class PlayerMediaTest : public ::testing::TestWithParam<Clip> {
+protected:
+    void SetUp() override { ASSERT_TRUE(h.openFixture(GetParam().name)); }
+    PlayerHarness h;
+};
+
+TEST_P(PlayerMediaTest, OpensStoppedOnTheFirstFrameWithItsFacts) {
+    const Clip& clip = GetParam();
+    EXPECT_EQ(h.openChanges,
+              (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, kOpenStateOpen}}));
+    EXPECT_EQ(h.playChanges, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 0}}));
+    EXPECT_EQ(h.player->MediaLength(), clip.frames);
+    EXPECT_EQ(h.player->PictureWidth(), clip.width);
+    EXPECT_EQ(h.player->PictureHeight(), clip.height);
+    EXPECT_EQ(h.player->CurrentPosition(), 0.0);
+    EXPECT_EQ(h.shown(), 0);
+}
+
+TEST_P(PlayerMediaTest, SeeksShowTheWrittenFrameAndReadBack) {
+    const int last = GetParam().frames - 1;
+    // Backwards and forwards, across the key frame at 0, the last frame and the end.
+    for (int target : {last, 1, last / 2, 7, last / 2 + 1, 0, last - 1, last + 1}) {
+        h.player->setCurrentPosition(target);
+        EXPECT_EQ(h.player->CurrentPosition(), target);
+        EXPECT_TRUE(h.waitShown(std::min(target, last)))
+            << "target " << target << ", shown " << h.shown();
+        EXPECT_EQ(h.player->CurrentPosition(), target);
+    }
+    // A seek that overtakes another still lands on the later one.
+    h.player->setCurrentPosition(10);
+    h.player->setCurrentPosition(20);
+    EXPECT_TRUE(h.waitShown(20)) << "shown " << h.shown();
+    EXPECT_EQ(h.player->CurrentPosition(), 20);
+    EXPECT_TRUE(h.playChanges.size() == 2) << "seeks keep the play state";
+}
+
+TEST_P(PlayerMediaTest, FrameStepsLandOnTheNeighbours) {
+    const int start = GetParam().frames / 2;
+    h.player->setCurrentPosition(start);
+    ASSERT_TRUE(h.waitShown(start));
+    for (int step : {+1, +1, +1, -1, -1, -1, -1}) {
+        const double next = h.player->CurrentPosition() + step;
+        h.player->setCurrentPosition(next);
+        EXPECT_TRUE(h.waitShown(static_cast<int>(next)))
+            << "to " << next << ", shown " << h.shown();
+        EXPECT_EQ(h.player->CurrentPosition(), next);
+    }
+}
+
+TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrameAtTheLength) {
+    const int frames = GetParam().frames;
+    h.player->Play();
+    EXPECT_EQ(h.player->PlayState(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 3; }, kTimeoutMs));
+    const int early = h.shown();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > early + 2; }, kTimeoutMs));
+    EXPECT_GT(h.player->CurrentPosition(), 0);
+
+    ASSERT_TRUE(h.waitPlayState(0));
+    ASSERT_FALSE(h.positionsAtPlayChange.empty());
+    EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, frames) << "position at the end";
+    EXPECT_EQ(h.positionsAtPlayChange.back().second, frames);
+    EXPECT_TRUE(h.waitShown(frames - 1)) << "shown " << h.shown();
+
+    // AutoRewind: playing again starts from the first frame.
+    h.player->Play();
+    EXPECT_EQ(h.player->PlayState(), 2);
+    EXPECT_LT(h.player->CurrentPosition(), frames);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            int s = h.shown();
+            return s >= 0 && s < frames / 2;
+        },
+        kTimeoutMs));
+}
+
+TEST_P(PlayerMediaTest, PausedPositionIsTheFrameShown) {
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 10; }, kTimeoutMs));
+    h.player->Pause();
+    EXPECT_EQ(h.player->PlayState(), 1);
+    // Settles once the pause has reached the engine.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return h.player->CurrentPosition() == h.shown(); }, kTimeoutMs))
+        << "position " << h.player->CurrentPosition() << ", shown " << h.shown();
+    const double paused = h.player->CurrentPosition();
+    QTest::qWait(200);
+    EXPECT_EQ(h.player->CurrentPosition(), paused);
+    EXPECT_EQ(h.shown(), static_cast<int>(paused));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, PlayerMediaTest,
+    ::testing::Values(Clip{"h264_25.mp4", 100, 320, 240}, Clip{"h264_2997.mp4", 120, 320, 240},
+                      Clip{"h264_60.mp4", 240, 320, 240}, Clip{"h264_640x480.mp4", 100, 640, 480},
+                      Clip{"h264_160x120.mp4", 100, 160, 120},
+                      Clip{"h264_audio.mkv", 100, 320, 240}, Clip{"vp9.webm", 100, 320, 240},
+                      Clip{"mpeg2.ts", 100, 320, 240}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace_if(
+            name.begin(), name.end(),
+            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+        return name;
+    });
+
+} // namespace
+} // namespace velarion::test

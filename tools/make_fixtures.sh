@@ -1,0 +1,107 @@
+#!/bin/sh
+# make_fixtures.sh OUTDIR [--bench]: generates the test media into OUTDIR.
+# Idempotent: a file that exists is kept.
+#
+# Every video frame shows its own number: a row of 12 blocks across the top
+# quarter of the picture, block k (k = 0 at the left) white (luma 235) when
+# bit k of the frame number is set and black (luma 16) when it is clear; the
+# rest of the picture is mid grey. Frame 0 is the first frame of the stream.
+#
+#   h264_25.mp4       H.264, 320x240, 25 fps, 100 frames, 250-frame GOPs
+#   h264_2997.mp4     H.264, 320x240, 30000/1001 fps, 120 frames
+#   h264_60.mp4       H.264, 320x240, 60 fps, 240 frames
+#   h264_640x480.mp4  H.264, 640x480, 25 fps, 100 frames
+#   h264_160x120.mp4  H.264, 160x120, 25 fps, 100 frames
+#   h264_audio.mkv    H.264, 320x240, 25 fps, 100 frames from 0.5 s; AAC audio from 0 s to 4.4 s
+#   vp9.webm          VP9, 320x240, 25 fps, 100 frames
+#   mpeg2.ts          MPEG-2 with B-frames in MPEG-TS, 320x240, 25 fps, 100 frames, 12-frame GOPs
+#   audio.wav         audio only, 3 s
+#   truncated.mp4     the first half of an H.264 mp4 whose index is at its end
+#   empty.mp4         zero bytes
+#   notmedia.mp4      text
+# With --bench also:
+#   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
+set -eu
+if [ $# -lt 1 ]; then
+    echo "usage: make_fixtures.sh OUTDIR [--bench]" >&2
+    exit 2
+fi
+out=$1
+bench=${2:-}
+mkdir -p "$out"
+
+# The frame-number pattern on a grey picture of the given size and rate.
+pattern() {
+    size=$1
+    rate=$2
+    chain="color=c=0x808080:s=$size:r=$rate,format=yuv420p"
+    chain="$chain,drawbox=x=0:y=0:w=iw:h=ih/4:color=black:t=fill"
+    k=0
+    while [ $k -lt 12 ]; do
+        chain="$chain,drawbox=x=$k*iw/12:y=0:w=($k+1)*iw/12-$k*iw/12:h=ih/4:color=white:t=fill"
+        chain="$chain:enable='mod(floor(n/$((1 << k))),2)'"
+        k=$((k + 1))
+    done
+    printf '%s' "$chain"
+}
+
+ff() {
+    ffmpeg -nostdin -hide_banner -loglevel error -y "$@"
+}
+
+# make NAME COMMAND...: runs COMMAND with the output path last, unless NAME exists.
+make() {
+    name=$1
+    shift
+    [ -e "$out/$name" ] && return 0
+    tmp="$out/.tmp.$name"
+    "$@" "$tmp"
+    mv "$tmp" "$out/$name"
+}
+
+h264() { # size rate frames output
+    ff -f lavfi -i "$(pattern "$1" "$2")" -frames:v "$3" -c:v libx264 -preset veryfast \
+        -g 250 -keyint_min 250 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$4"
+}
+audio_video_mkv() {
+    ff -itsoffset 0.5 -f lavfi -i "$(pattern 320x240 25)" \
+        -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=4.4" \
+        -map 0:v -map 1:a -frames:v 100 -c:v libx264 -preset veryfast -g 250 -sc_threshold 0 \
+        -pix_fmt yuv420p -c:a aac -f matroska "$1"
+}
+vp9() {
+    ff -f lavfi -i "$(pattern 320x240 25)" -frames:v 100 -c:v libvpx-vp9 -deadline realtime \
+        -cpu-used 8 -b:v 500k -g 250 -f webm "$1"
+}
+mpeg2() {
+    ff -f lavfi -i "$(pattern 320x240 25)" -frames:v 100 -c:v mpeg2video -bf 2 -g 12 -q:v 4 \
+        -f mpegts "$1"
+}
+audio() {
+    ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -c:a pcm_s16le -f wav "$1"
+}
+truncated() {
+    whole="$out/.whole.mp4"
+    h264 320x240 25 100 "$whole"
+    size=$(wc -c <"$whole")
+    head -c $((size / 2)) "$whole" >"$1"
+    rm -f "$whole"
+}
+empty() { : >"$1"; }
+notmedia() { printf 'This is not a video.\n' >"$1"; }
+
+make h264_25.mp4 h264 320x240 25 100
+make h264_2997.mp4 h264 320x240 30000/1001 120
+make h264_60.mp4 h264 320x240 60 240
+make h264_640x480.mp4 h264 640x480 25 100
+make h264_160x120.mp4 h264 160x120 25 100
+make h264_audio.mkv audio_video_mkv
+make vp9.webm vp9
+make mpeg2.ts mpeg2
+make audio.wav audio
+make truncated.mp4 truncated
+make empty.mp4 empty
+make notmedia.mp4 notmedia
+if [ "$bench" = "--bench" ]; then
+    make h264_1080p30.mp4 h264 1920x1080 30 600
+fi

@@ -4,7 +4,10 @@
 #include "MainFixture.h"
 #include "Pictures.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -536,6 +539,25 @@ TEST_F(MainWindowTest, ShownCentredOnTheScreen) {
     const QRect outer = form->frameGeometry();
     EXPECT_LE(std::abs(outer.center().x() - area.center().x()), 1);
     EXPECT_LE(std::abs(outer.center().y() - area.center().y()), 1);
+}
+
+} // namespace
+} // namespace velarion::test
+
+namespace velarion::test {
+namespace {
+
+TEST_F(MainWindowTest, ZoomFieldOpensTheZoomMenu) {
+    auto form = MakeForm();
+    form->show();
+    QWidget* edit = form->cseZoom->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            edit->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(edit, &click);
+    EXPECT_TRUE(form->dlgZoomPopupMenu->isVisible());
+    form->dlgZoomPopupMenu->close();
+    EXPECT_FALSE(form->dlgPopupMenu->isVisible());
 }
 
 } // namespace

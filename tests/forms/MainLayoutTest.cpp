@@ -3,10 +3,12 @@
 
 #include "MainFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTest>
 
 namespace velarion::test {
 namespace {
@@ -196,6 +198,32 @@ TEST_F(MainWindowTest, GetWndPosExcludesEdgesAndGaps) {
     for (const Case& c : cases) {
         EXPECT_EQ(form->GetWndPos(c.point), c.window) << c.point.x() << "," << c.point.y();
     }
+}
+
+} // namespace
+} // namespace velarion::test
+
+namespace velarion::test {
+namespace {
+
+TEST_F(MainWindowTest, LayoutGivesTheFocusBackToTheDialogThatIsUp) {
+    auto form = MakeForm();
+    form->show();
+    QWidget dialog(form.get(), Qt::Dialog);
+    dialog.setFocusPolicy(Qt::StrongFocus);
+    dialog.show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+
+    form->frmFrames = &dialog;
+    form->ActiveDialog = kDialogAbout; // names another dialog: nothing moves
+    form->WindowRedraw();
+    EXPECT_EQ(QApplication::activeWindow(), form.get());
+
+    form->ActiveDialog = kDialogFrames;
+    form->WindowRedraw();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 5000));
+    EXPECT_TRUE(dialog.hasFocus());
 }
 
 } // namespace

@@ -36,7 +36,6 @@ int main(int argc, char** argv) {
     // libmpv needs C number formatting; QApplication has just set the locale.
     std::setlocale(LC_NUMERIC, "C");
     TApplication::setApplicationName(QStringLiteral("Velarion"));
-    TApplication::setApplicationDisplayName(QStringLiteral("Velarion"));
 
     try {
         TfrmMain frmMain({}, std::move(params));

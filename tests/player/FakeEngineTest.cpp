@@ -1,0 +1,185 @@
+// The scripted engine that handler tests of the main window rely on, driven
+// through the control as they drive it; and the frame arithmetic.
+
+#include "FakeEngine.h"
+#include "FrameNumber.h"
+#include "FrameTiming.h"
+#include "TMediaPlayer2.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velarion::test {
+namespace {
+
+using StateChanges = std::vector<std::pair<int, int>>;
+using Calls = std::vector<std::string>;
+
+class FakePlayerTest : public ::testing::Test {
+protected:
+    FakePlayerTest() {
+        library->add("/m/a.mp4", {.frames = 100, .width = 320, .height = 240});
+        library->add("/m/sound.wav", {.frames = 75});
+        player.setAutoStart(false);
+        player.setAutoRewind(true);
+        player.OnOpenStateChange = [this](TMediaPlayer2*, int o, int n) {
+            opens.emplace_back(o, n);
+        };
+        player.OnPlayStateChange = [this](TMediaPlayer2* p, int o, int n) {
+            plays.emplace_back(o, n);
+            atPlayChange.emplace_back(p->CurrentPosition(), p->MediaLength());
+        };
+        fake.clearCalls();
+    }
+
+    std::shared_ptr<FakeMediaLibrary> library = std::make_shared<FakeMediaLibrary>();
+    TMediaPlayer2 player{std::make_unique<FakeEngine>(library)};
+    FakeEngine& fake = static_cast<FakeEngine&>(player.engine());
+    StateChanges opens;
+    StateChanges plays;
+    std::vector<std::pair<double, double>> atPlayChange;
+};
+
+TEST_F(FakePlayerTest, OpensInsideTheAssignment) {
+    player.setFileName("/m/a.mp4");
+    EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, kOpenStateOpen}}));
+    EXPECT_EQ(plays, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 0}}));
+    EXPECT_EQ(player.MediaLength(), 100);
+    EXPECT_EQ(player.PictureWidth(), 320);
+    EXPECT_EQ(frameNumber(player.lastFrame()), 0);
+
+    player.setFileName("/m/sound.wav");
+    EXPECT_EQ(player.PictureWidth(), 0);
+    EXPECT_EQ(player.MediaLength(), 75);
+    EXPECT_TRUE(player.lastFrame().isNull());
+}
+
+TEST_F(FakePlayerTest, UnknownPathsFailToOpen) {
+    player.setFileName("/m/missing.mp4");
+    EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, 0}}));
+    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.MediaLength(), 0);
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 0);
+}
+
+TEST_F(FakePlayerTest, PlaysToTheEndWithThePositionAtTheLength) {
+    player.setFileName("/m/a.mp4");
+    player.Play();
+    fake.advance(30);
+    EXPECT_EQ(player.CurrentPosition(), 30);
+    EXPECT_EQ(frameNumber(player.lastFrame()), 30);
+    player.Pause();
+    fake.advance(10); // time does not move a paused player
+    EXPECT_EQ(player.CurrentPosition(), 30);
+    player.Play();
+    fake.advance(500);
+    EXPECT_EQ(plays.back(), (std::pair<int, int>{2, 0}));
+    EXPECT_EQ(atPlayChange.back(), (std::pair<double, double>{100, 100}));
+    EXPECT_EQ(frameNumber(player.lastFrame()), 99);
+    EXPECT_EQ(fake.calls(), (Calls{"open /m/a.mp4", "play", "pause", "play"}));
+}
+
+TEST_F(FakePlayerTest, PlayAtTheEndRewindsOnlyWithAutoRewind) {
+    player.setFileName("/m/a.mp4");
+    player.setCurrentPosition(100);
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.CurrentPosition(), 0);
+
+    player.setAutoRewind(false);
+    player.Stop();
+    player.setCurrentPosition(100);
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.CurrentPosition(), 100);
+}
+
+TEST_F(FakePlayerTest, SeeksClampTruncateAndKeepThePlayState) {
+    player.setFileName("/m/a.mp4");
+    player.Pause();
+    const std::pair<double, double> cases[] = {{-5, 0}, {10.7, 10}, {1000, 100}, {99, 99}, {0, 0}};
+    for (auto [written, read] : cases) {
+        player.setCurrentPosition(written);
+        EXPECT_EQ(player.CurrentPosition(), read) << written;
+        EXPECT_EQ(player.PlayState(), 1);
+    }
+}
+
+TEST_F(FakePlayerTest, StopKeepsThePositionAndCloseResetsIt) {
+    player.setFileName("/m/a.mp4");
+    player.Play();
+    fake.advance(40);
+    player.Stop();
+    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.CurrentPosition(), 40);
+    opens.clear();
+    player.setFileName("");
+    EXPECT_EQ(opens, (StateChanges{{kOpenStateOpen, 0}}));
+    EXPECT_EQ(player.CurrentPosition(), 0);
+    EXPECT_EQ(player.MediaLength(), 0);
+}
+
+TEST_F(FakePlayerTest, TimeModeCountsSeconds) {
+    library->add("/m/b.mp4", {.frames = 250, .width = 16, .height = 16, .frameRate = 25});
+    player.setFileName("/m/b.mp4");
+    player.setDisplayMode(mpTime);
+    EXPECT_EQ(player.MediaLength(), 10.0);
+    player.setCurrentPosition(2.0);
+    EXPECT_EQ(fake.position(), 50);
+    EXPECT_EQ(player.CurrentPosition(), 2.0);
+}
+
+TEST_F(FakePlayerTest, RecordsMuteAndVolume) {
+    player.setMute(true);
+    player.setVolume(0);
+    EXPECT_TRUE(player.Mute());
+    EXPECT_TRUE(fake.muted());
+    EXPECT_EQ(fake.calls(), (Calls{"mute 1", "volume 0"}));
+}
+
+TEST(FrameNumberTest, ReadsThePatternAtAnySizeAndRejectsOtherPictures) {
+    auto library = std::make_shared<FakeMediaLibrary>();
+    library->add("/m/a.mp4", {.frames = 4096, .width = 1920, .height = 1080});
+    FakeEngine fake(library);
+    fake.open("/m/a.mp4");
+    for (QSize size : {QSize(1920, 1080), QSize(320, 240), QSize(128, 96), QSize(37, 23)})
+        for (int frame : {0, 1, 1365, 2730, 4095}) {
+            fake.seek(frame);
+            fake.setRenderSize(size);
+            EXPECT_EQ(frameNumber(fake.picture()), frame) << size.width() << "x" << size.height();
+        }
+    QImage black(320, 240, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    EXPECT_EQ(frameNumber(black), -1);
+    EXPECT_EQ(frameNumber(QImage()), -1);
+}
+
+TEST(FrameTimingTest, RoundedRatesSnapToTheExactRate) {
+    const std::pair<double, double> cases[] = {
+        {29.9700298, 30000.0 / 1001},
+        {23.9760246, 24000.0 / 1001},
+        {59.9400599, 60000.0 / 1001},
+        {25.0, 25.0},
+        {24.0000010, 24.0},
+        {12.5, 12.5},
+        {0.0, 0.0},
+    };
+    for (auto [rounded, exact] : cases)
+        EXPECT_DOUBLE_EQ(exactFrameRate(rounded), exact) << rounded;
+}
+
+TEST(FrameTimingTest, FramesAndTimesRoundTripFromAnyStart) {
+    for (FrameClock clock :
+         {FrameClock{0.0, 25.0}, FrameClock{0.541, 30000.0 / 1001}, FrameClock{1.44, 60.0}}) {
+        for (std::int64_t frame = 0; frame < 200000; frame += 997) {
+            EXPECT_EQ(clock.frameAt(clock.timeOf(frame)), frame);
+            // Stream times are rounded to their time base (here a millisecond).
+            EXPECT_EQ(clock.frameAt(std::round(clock.timeOf(frame) * 1000) / 1000), frame);
+        }
+    }
+}
+
+} // namespace
+} // namespace velarion::test

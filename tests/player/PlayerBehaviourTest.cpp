@@ -1,0 +1,238 @@
+// The control's contract on real media: broken files, closing, sound-only
+// media, hidden players, odd paths, commands while opening, lifetime, mouse.
+
+#include "PlayerHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace velarion::test {
+namespace {
+
+class BrokenMediaTest : public ::testing::TestWithParam<std::string> {};
+
+// "<dir>" stands for a folder, "<missing>" for a path that does not exist.
+std::string brokenPath(const std::string& name) {
+    if (name == "<dir>")
+        return fixturePath("");
+    if (name == "<missing>")
+        return fixturePath("no such file.mp4");
+    return fixturePath(name);
+}
+
+TEST_P(BrokenMediaTest, EndsClosedWithItsEventAndLeavesAnotherPlayerPlaying) {
+    PlayerHarness other;
+    ASSERT_TRUE(other.openFixture("h264_60.mp4"));
+    other.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.shown() > 2; }, kTimeoutMs));
+
+    PlayerHarness h;
+    EXPECT_FALSE(h.open(brokenPath(GetParam())));
+    EXPECT_EQ(h.openChanges, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, 0}}));
+    EXPECT_EQ(h.player->PlayState(), 0);
+    EXPECT_EQ(h.player->MediaLength(), 0);
+    EXPECT_EQ(h.player->PictureWidth(), 0);
+    EXPECT_EQ(h.player->PictureHeight(), 0);
+
+    const int before = other.shown();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.shown() > before + 2; }, kTimeoutMs));
+    EXPECT_EQ(other.player->PlayState(), 2);
+    EXPECT_EQ(other.player->OpenState(), kOpenStateOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenMediaTest,
+                         ::testing::Values("truncated.mp4", "empty.mp4", "notmedia.mp4", "<dir>",
+                                           "<missing>"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+TEST(PlayerTest, ABrokenFileReplacingAnOpenMediumClosesIt) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("h264_25.mp4"));
+    h.openChanges.clear();
+    EXPECT_FALSE(h.openFixture("truncated.mp4"));
+    EXPECT_EQ(h.openChanges,
+              (StateChanges{{kOpenStateOpen, kOpenStateOpening}, {kOpenStateOpening, 0}}));
+    EXPECT_EQ(h.shown(), -1);
+}
+
+TEST(PlayerTest, AnEmptyFileNameClosesWithoutAnEndOfMedium) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("h264_25.mp4"));
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2; }, kTimeoutMs));
+    h.openChanges.clear();
+    h.playChanges.clear();
+    h.positionsAtPlayChange.clear();
+
+    h.player->setFileName("");
+    EXPECT_EQ(h.openChanges, (StateChanges{{kOpenStateOpen, 0}}));
+    ASSERT_EQ(h.playChanges, (StateChanges{{2, 0}}));
+    EXPECT_NE(h.positionsAtPlayChange[0].first, h.positionsAtPlayChange[0].second)
+        << "a close must not look like the end of the medium";
+    EXPECT_EQ(h.player->MediaLength(), 0);
+    EXPECT_EQ(h.player->CurrentPosition(), 0);
+    EXPECT_TRUE(h.player->lastFrame().isNull());
+
+    h.player->setFileName("");
+    EXPECT_EQ(h.openChanges.size(), 1u) << "closing a closed player reports nothing";
+}
+
+TEST(PlayerTest, SoundOnlyMediaHaveNoPictureAndStillEndAtTheirLength) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("audio.wav"));
+    EXPECT_EQ(h.player->PictureWidth(), 0);
+    EXPECT_EQ(h.player->PictureHeight(), 0);
+    EXPECT_EQ(h.player->MediaLength(), 75); // 3 s at the nominal 25 frames a second
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.player->CurrentPosition() > 0; }, kTimeoutMs));
+    ASSERT_TRUE(h.waitPlayState(0));
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, 75);
+}
+
+TEST(PlayerTest, AHiddenZeroSizePlayerSeeksAndPlaysExactly) {
+    PlayerHarness h(QSize(0, 0));
+    ASSERT_TRUE(h.openFixture("h264_2997.mp4"));
+    for (int target : {42, 119, 3}) {
+        h.player->setCurrentPosition(target);
+        EXPECT_TRUE(h.waitShown(target)) << "target " << target << ", shown " << h.shown();
+        EXPECT_EQ(h.player->CurrentPosition(), target);
+    }
+    h.player->setCurrentPosition(100);
+    h.player->Play();
+    ASSERT_TRUE(h.waitPlayState(0));
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, 120);
+    EXPECT_TRUE(h.waitShown(119));
+}
+
+TEST(PlayerTest, OddPathsOpenAsLocalFiles) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    const std::string source = fixturePath("h264_25.mp4");
+    // Not UTF-8; looks like a protocol; looks like an option; very long.
+    const std::string names[] = {"clip\xff\xfe.mp4", "file:clip.mp4", "--vo=null.mp4",
+                                 std::string(200, 'n') + ".mp4"};
+    for (const std::string& name : names) {
+        const std::string path = folder + "/" + name;
+        ASSERT_EQ(::link(source.c_str(), path.c_str()), 0) << name;
+    }
+    const std::string old = QDir::currentPath().toStdString();
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    for (const std::string& name : names) {
+        for (const std::string& path : {folder + "/" + name, name}) { // absolute, relative
+            PlayerHarness h;
+            EXPECT_TRUE(h.open(path)) << path;
+            EXPECT_EQ(h.player->MediaLength(), 100) << path;
+            EXPECT_EQ(h.player->FileName(), path);
+        }
+    }
+    ASSERT_EQ(::chdir(old.c_str()), 0);
+}
+
+TEST(PlayerTest, CommandsWhileOpeningApplyOnceOpen) {
+    PlayerHarness h;
+    h.player->setFileName(fixturePath("h264_25.mp4"));
+    EXPECT_EQ(h.player->OpenState(), kOpenStateOpening);
+    EXPECT_EQ(h.player->PlayState(), kPlayStateWaiting);
+    h.player->setCurrentPosition(50);
+    h.player->Play();
+    ASSERT_TRUE(h.waitPlayState(2));
+    EXPECT_EQ(h.player->OpenState(), kOpenStateOpen);
+    EXPECT_EQ(h.playChanges, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 2}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 50; }, kTimeoutMs)) << h.shown();
+}
+
+TEST(PlayerTest, LoadingWhilePlayingKeepsPlayingWithoutAFalseEnd) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("h264_25.mp4"));
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2; }, kTimeoutMs));
+    h.playChanges.clear();
+    // The caller's state-keeping load: remember, load, apply.
+    const int state = h.player->PlayState();
+    h.player->setFileName(fixturePath("vp9.webm"));
+    ASSERT_EQ(state, 2);
+    h.player->Play();
+    ASSERT_TRUE(h.waitPlayState(2));
+    EXPECT_EQ(h.playChanges, (StateChanges{{2, kPlayStateWaiting}, {kPlayStateWaiting, 2}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2; }, kTimeoutMs));
+}
+
+TEST(PlayerTest, EventSlotsCanBeDetachedAndReplacedFromInsideAHandler) {
+    PlayerHarness h;
+    // Detached while FileName is set: the opening report goes nowhere, the
+    // later open report reaches the handler attached again.
+    auto handler = h.player->OnOpenStateChange;
+    h.player->OnOpenStateChange = nullptr;
+    h.player->setFileName(fixturePath("h264_25.mp4"));
+    h.player->OnOpenStateChange = handler;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return h.player->OpenState() == kOpenStateOpen; }, kTimeoutMs));
+    EXPECT_EQ(h.openChanges, (StateChanges{{kOpenStateOpening, kOpenStateOpen}}));
+
+    int calls = 0;
+    h.player->OnPlayStateChange = [&](TMediaPlayer2* sender, int, int) {
+        ++calls;
+        sender->OnPlayStateChange = nullptr; // destroys the running slot's original
+    };
+    h.player->Play();
+    h.player->Pause();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(PlayerTest, PlayersComeAndGoInAnyState) {
+    for (int i = 0; i < 20; ++i) {
+        PlayerHarness h;
+        h.player->setFileName(fixturePath(i % 2 ? "h264_25.mp4" : "h264_audio.mkv"));
+        switch (i % 4) {
+        case 0: // destroyed while opening
+            break;
+        case 1:
+            ASSERT_TRUE(QTest::qWaitFor([&] { return h.player->OpenState() == kOpenStateOpen; },
+                                        kTimeoutMs));
+            break;
+        default: // while playing
+            h.player->Play();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 0; }, kTimeoutMs));
+            break;
+        }
+    }
+}
+
+class PressRecorder : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST(PlayerTest, AMousePressIsReportedAndReachesTheWindowToo) {
+    PressRecorder window;
+    auto* player = new TMediaPlayer2(&window);
+    player->setGeometry(10, 10, 100, 80);
+    window.resize(200, 200);
+    window.show();
+    QSignalSpy spy(player, &TMediaPlayer2::mouseDown);
+    QTest::mousePress(player, Qt::RightButton, {}, QPoint(30, 40));
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0][0].value<Qt::MouseButton>(), Qt::RightButton);
+    EXPECT_EQ(spy[0][1].toPoint(), QPoint(30, 40));
+    EXPECT_EQ(window.presses, 1);
+}
+
+} // namespace
+} // namespace velarion::test

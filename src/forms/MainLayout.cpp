@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -33,32 +34,41 @@ int TfrmMain::MenuHeight() const {
     return dlgMainMenu->sizeHint().height();
 }
 
-void TfrmMain::ArrangeClientArea() {
+void TfrmMain::ArrangeClientArea(QSize windowSize) {
     const int menuTop = dlgMainMenu->isHidden() ? 0 : MenuHeight();
-    dlgMainMenu->setGeometry(0, 0, width(), menuTop);
-    ClientArea->setGeometry(0, menuTop, width(), std::max(0, height() - menuTop));
+    dlgMainMenu->setGeometry(0, 0, windowSize.width(), menuTop);
+    ClientArea->setGeometry(0, menuTop, windowSize.width(),
+                            std::max(0, windowSize.height() - menuTop));
     const int bar = sbStatusBar->height();
     sbStatusBar->setGeometry(0, ClientArea->height() - bar, ClientArea->width(), bar);
 }
 
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    // The window system may settle on another size than the one asked for.
+    ArrangeClientArea(event->size());
+    QWidget::resizeEvent(event);
+}
+
 void TfrmMain::SetOuterSize(int outerWidth, int outerHeight) {
     const QMargins frame = FrameMargins(this);
-    setFixedSize(std::max(1, outerWidth - frame.left() - frame.right()),
-                 std::max(1, outerHeight - frame.top() - frame.bottom()));
+    const QSize size(std::max(1, outerWidth - frame.left() - frame.right()),
+                     std::max(1, outerHeight - frame.top() - frame.bottom()));
+    setFixedSize(size);
     outerWidth_ = outerWidth;
-    ArrangeClientArea();
+    ArrangeClientArea(size);
 }
 
 void TfrmMain::FillScreen() {
     const QScreen* display = screen();
     const QRect area = display != nullptr ? display->geometry() : QRect(0, 0, 640, 480);
     const QMargins frame = FrameMargins(this);
-    setFixedSize(std::max(1, area.width() - frame.left() - frame.right()),
-                 std::max(1, area.height() - frame.top() - frame.bottom()));
+    const QSize size(std::max(1, area.width() - frame.left() - frame.right()),
+                     std::max(1, area.height() - frame.top() - frame.bottom()));
+    setFixedSize(size);
     move(area.topLeft());
     show();
     outerWidth_ = area.width();
-    ArrangeClientArea();
+    ArrangeClientArea(size);
 }
 
 ScreenRect TfrmMain::GetWindowRect() const {

@@ -344,6 +344,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -368,7 +369,7 @@ private:
     int MenuHeight() const;
     void SetOuterSize(int outerWidth, int outerHeight);
     void FillScreen();
-    void ArrangeClientArea();
+    void ArrangeClientArea(QSize windowSize);
 
     EngineFactory engineFactory_;
     std::vector<std::string> params_;

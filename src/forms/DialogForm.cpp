@@ -1,0 +1,32 @@
+#include "DialogForm.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+namespace velarion {
+
+QFont DialogFont(int pixelSize, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic")});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+void MakeFixedDialog(QDialog& dialog, int clientWidth, int clientHeight, const QString& caption) {
+    dialog.setWindowTitle(caption);
+    dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog.setFont(DialogFont(12));
+    dialog.setFixedSize(clientWidth, clientHeight);
+    // Centred on the desktop, not on the main window; moving it also keeps
+    // QDialog from placing it over its parent.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        dialog.move(desktop.center() - QPoint(clientWidth / 2, clientHeight / 2));
+    }
+}
+
+} // namespace velarion

@@ -1,0 +1,65 @@
+#include "FileDialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QStringList>
+
+namespace velarion {
+
+namespace {
+
+std::string PathBytes(const QString& path) {
+    const QByteArray bytes = QFile::encodeName(path);
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+QString WithoutPatternList(const QString& description) {
+    if (!description.endsWith(QLatin1Char(')')))
+        return description;
+    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
+    return open < 0 ? description : description.left(open).trimmed();
+}
+
+} // namespace
+
+QString QtNameFilter(const std::string& filter) {
+    if (filter.empty())
+        return {};
+    const QStringList parts = QString::fromUtf8(filter).split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
+        entries << WithoutPatternList(parts[i]) + QStringLiteral(" (") +
+                       patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')) +
+                       QLatin1Char(')');
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+std::vector<std::string> ChooseFilesToOpen(QWidget* parent, const std::string& openFilter) {
+    QFileDialog dialog(parent, QStringLiteral("ファイルを開く"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    const QString filter = QtNameFilter(openFilter);
+    if (!filter.isEmpty())
+        dialog.setNameFilter(filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    std::vector<std::string> paths;
+    for (const QString& file : dialog.selectedFiles())
+        paths.push_back(PathBytes(file));
+    return paths;
+}
+
+std::string ChoosePlaylistToSave(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("プレイリスト保存"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("プレイリスト (*.m3u)"));
+    dialog.setDefaultSuffix(QStringLiteral("m3u"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return PathBytes(dialog.selectedFiles().first());
+}
+
+} // namespace velarion

@@ -1,0 +1,26 @@
+#pragma once
+// The file dialogs of the program, with the filter strings it keeps in the
+// form "Description|*.a;*.b" converted to Qt's syntax only here.
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace velarion {
+
+// "Desc(.a;*.b)|*.a;*.b" becomes "Desc (*.a *.b)": the pattern list that the
+// description repeats in parentheses is dropped, Qt shows its own. Several
+// entries are joined by ";;"; an empty filter stays empty.
+QString QtNameFilter(const std::string& filter);
+
+// The open dialog "ファイルを開く": several existing files; none when cancelled.
+std::vector<std::string> ChooseFilesToOpen(QWidget* parent, const std::string& openFilter);
+
+// The playlist's save dialog "プレイリスト保存": asks before replacing a file
+// and appends ".m3u" to a name without an extension; "" when cancelled.
+std::string ChoosePlaylistToSave(QWidget* parent);
+
+} // namespace velarion

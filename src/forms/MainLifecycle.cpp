@@ -7,6 +7,7 @@
 #include "MainUnit.h"
 #include "MediaEngine.h"
 #include "Pictures.h"
+#include "StateDump.h"
 #include "VirtualKey.h"
 
 #include <QApplication>
@@ -183,6 +184,7 @@ void TfrmMain::FormActivate(QObject*) {
 }
 
 void TfrmMain::FormClose(QObject*) {
+    WriteStateDumpIfAsked(*this);
     for (int i = 0; i < kWindowCount; ++i) {
         if (Opened[i] == 1 && Players[i] != nullptr) {
             Players[i]->OnOpenStateChange = nullptr;
@@ -257,7 +259,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    if (event->mimeData()->hasUrls() && !LocalPathsFromUrls(event->mimeData()->urls()).empty()) {
         event->acceptProposedAction();
     }
 }
@@ -267,7 +269,9 @@ void TfrmMain::dropEvent(QDropEvent* event) {
     message.Files = LocalPathsFromUrls(event->mimeData()->urls());
     message.Point = ClientArea->mapFrom(this, event->position().toPoint());
     event->acceptProposedAction();
-    OnWMDropFiles(message);
+    // Handled once the drag is over: the messages it may show are modal and
+    // would hold the drag source until they are answered.
+    QTimer::singleShot(0, this, [this, message = std::move(message)] { OnWMDropFiles(message); });
 }
 
 } // namespace velarion

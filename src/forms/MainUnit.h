@@ -18,7 +18,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QFileDialog;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -247,7 +246,12 @@ public:
 
     // ---- Scalars that are not plain state.
     uint32_t SampleTimer = 0; // non-zero while the frame sampler runs
-    QFileDialog* OpenDialog = nullptr;
+    // The open dialog of "開く": the chosen paths as bytes, none when
+    // cancelled. Tests put their own chooser here.
+    using OpenChooser =
+        std::function<std::vector<std::string>(QWidget* owner, const std::string& openFilter)>;
+    static std::vector<std::string> RunOpenDialog(QWidget* owner, const std::string& openFilter);
+    OpenChooser OpenDialog = RunOpenDialog;
     // The modal dialogs while they are up (see ActiveDialog), else null.
     QWidget* frmListEdit = nullptr;
     QWidget* frmFrames = nullptr;

@@ -16,8 +16,8 @@ namespace {
 QLabel* MakeLabel(QWidget* parent, const QRect& geometry, const QString& caption, int fontPixels,
                   bool bold) {
     auto* label = new QLabel(caption, parent);
-    label->setGeometry(geometry);
     label->setFont(DialogFont(fontPixels, bold));
+    PlaceLabel(*label, geometry);
     return label;
 }
 
@@ -29,9 +29,8 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     lblAppName = MakeLabel(this, {56, 16, 236, 21}, QStringLiteral("Velarion"), 21, true);
     lblVersion =
         MakeLabel(this, {120, 40, 170, 16}, QStringLiteral("Version 3.15.20000508"), 16, true);
-    lblDeveloper =
-        MakeLabel(this, {120, 56, 172, 16},
-                  QStringLiteral("Copyright (C) 2026 The Velarion developers"), 16, true);
+    lblDeveloper = MakeLabel(this, {120, 56, 172, 16},
+                             QStringLiteral("(C) 2026 The Velarion developers"), 16, true);
 
     grpSupport = new QGroupBox(QStringLiteral("サポート情報"), this);
     grpSupport->setGeometry(40, 80, 329, 105);

@@ -2,8 +2,11 @@
 
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace velarion {
 
@@ -27,6 +30,12 @@ void MakeFixedDialog(QDialog& dialog, int clientWidth, int clientHeight, const Q
         const QRect desktop = screen->availableGeometry();
         dialog.move(desktop.center() - QPoint(clientWidth / 2, clientHeight / 2));
     }
+}
+
+void PlaceLabel(QLabel& label, const QRect& design) {
+    const QSize text = label.sizeHint();
+    label.setGeometry(design.x(), design.y(), std::max(design.width(), text.width()),
+                      std::max(design.height(), text.height()));
 }
 
 } // namespace velarion

@@ -5,6 +5,8 @@
 #include <QString>
 
 class QDialog;
+class QLabel;
+class QRect;
 
 namespace velarion {
 
@@ -14,5 +16,9 @@ QFont DialogFont(int pixelSize, bool bold = false);
 // A fixed-size dialog of the given client size with only the system menu and
 // the close box in its caption, centred on the desktop.
 void MakeFixedDialog(QDialog& dialog, int clientWidth, int clientHeight, const QString& caption);
+
+// Puts a label at its design place; like an auto-sized label it grows to its
+// text, which the fallback font can make wider than the design allowed for.
+void PlaceLabel(QLabel& label, const QRect& design);
 
 } // namespace velarion

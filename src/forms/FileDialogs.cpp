@@ -1,7 +1,9 @@
 #include "FileDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace velarion {
@@ -18,6 +20,10 @@ QString WithoutPatternList(const QString& description) {
         return description;
     const qsizetype open = description.lastIndexOf(QLatin1Char('('));
     return open < 0 ? description : description.left(open).trimmed();
+}
+
+void EnterFolderOf(const QString& chosen) {
+    QDir::setCurrent(QFileInfo(chosen).absolutePath());
 }
 
 } // namespace
@@ -45,8 +51,12 @@ std::vector<std::string> ChooseFilesToOpen(QWidget* parent, const std::string& o
         dialog.setNameFilter(filter);
     if (dialog.exec() != QDialog::Accepted)
         return {};
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return {};
+    EnterFolderOf(files.first());
     std::vector<std::string> paths;
-    for (const QString& file : dialog.selectedFiles())
+    for (const QString& file : files)
         paths.push_back(PathBytes(file));
     return paths;
 }
@@ -59,7 +69,9 @@ std::string ChoosePlaylistToSave(QWidget* parent) {
     dialog.setDefaultSuffix(QStringLiteral("m3u"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return PathBytes(dialog.selectedFiles().first());
+    const QString file = dialog.selectedFiles().first();
+    EnterFolderOf(file);
+    return PathBytes(file);
 }
 
 } // namespace velarion

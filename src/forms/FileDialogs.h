@@ -1,6 +1,8 @@
 #pragma once
 // The file dialogs of the program, with the filter strings it keeps in the
-// form "Description|*.a;*.b" converted to Qt's syntax only here.
+// form "Description|*.a;*.b" converted to Qt's syntax only here. They do not
+// keep the current directory: it is left at the folder of the chosen file,
+// which relative playlist entries resolve against from then on.
 
 #include <QString>
 

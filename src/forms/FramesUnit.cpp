@@ -27,7 +27,7 @@ TfrmFrames::TfrmFrames(MainWindowState& state, QWidget* parent) : QDialog(parent
     QLabel* labels[kWindowCount];
     for (int i = 0; i < kWindowCount; ++i) {
         labels[i] = new QLabel(QString::fromUtf8(rows[i].caption), this);
-        labels[i]->setGeometry(24, 20 + 32 * i, rows[i].labelWidth, 12);
+        PlaceLabel(*labels[i], QRect(24, 20 + 32 * i, rows[i].labelWidth, 12));
         auto* edit = new TCSpinEdit(this);
         edit->setGeometry(104, 16 + 32 * i, 73, 21);
         edit->setMinValue(kMinDelay);

@@ -68,6 +68,7 @@ TfrmListEdit::TfrmListEdit(MainWindowState& state, PlaylistOps& ops, PlaylistHos
     for (const char* caption : {"左上/左側", "右上/右側", "左下", "右下"})
         tcTab->addTab(QString::fromUtf8(caption));
     tcTab->setDrawBase(false);
+    tcTab->setExpanding(false);
     const int tabHeight = std::min(tcTab->sizeHint().height(), 22);
     tcTab->setGeometry(0, 0, 361, tabHeight);
     auto* pane = new QFrame(tabArea);

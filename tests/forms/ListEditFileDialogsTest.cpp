@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -33,7 +34,14 @@ void AcceptLater(QFileDialog* dialog, const QString& name) {
     QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
 }
 
-TEST(ListEditFileDialogs, QtFilterKeepsTheDescriptionAndListsThePatterns) {
+// The dialogs move the current directory; each test puts it back.
+class ListEditFileDialogs : public ::testing::Test {
+protected:
+    void TearDown() override { QDir::setCurrent(startFolder); }
+    const QString startFolder = QDir::currentPath();
+};
+
+TEST_F(ListEditFileDialogs, QtFilterKeepsTheDescriptionAndListsThePatterns) {
     struct Case {
         const char* filter;
         const char* qt;
@@ -49,7 +57,7 @@ TEST(ListEditFileDialogs, QtFilterKeepsTheDescriptionAndListsThePatterns) {
         EXPECT_EQ(QtNameFilter(c.filter), QString::fromUtf8(c.qt)) << c.filter;
 }
 
-TEST(ListEditFileDialogs, OpenDialogReturnsEveryChosenFileInOrder) {
+TEST_F(ListEditFileDialogs, OpenDialogReturnsEveryChosenFileInOrder) {
     QTemporaryDir dir;
     const QString folder = dir.path();
     for (const char* name : {"a.avi", "b.mp4"})
@@ -69,9 +77,10 @@ TEST(ListEditFileDialogs, OpenDialogReturnsEveryChosenFileInOrder) {
     EXPECT_TRUE(driver.Done());
     const std::string f = folder.toStdString();
     EXPECT_EQ(chosen, std::vector<std::string>({f + "/b.mp4", f + "/a.avi"}));
+    EXPECT_EQ(QDir::current(), QDir(folder));
 }
 
-TEST(ListEditFileDialogs, SaveDialogAsksBeforeReplacingAndAppendsTheExtension) {
+TEST_F(ListEditFileDialogs, SaveDialogAsksBeforeReplacingAndAppendsTheExtension) {
     QTemporaryDir dir;
     const QString folder = dir.path();
     std::ofstream((folder + "/keep.m3u").toStdString()) << "old\n";
@@ -106,6 +115,7 @@ TEST(ListEditFileDialogs, SaveDialogAsksBeforeReplacingAndAppendsTheExtension) {
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(prompts, 1);
     EXPECT_EQ(chosen, folder.toStdString() + "/fresh.m3u");
+    EXPECT_EQ(QDir::current(), QDir(folder));
 
     ModalDriver replace({
         [&](QWidget* modal) {

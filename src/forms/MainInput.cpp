@@ -1,13 +1,152 @@
 // Keyboard shortcuts and the mouse on the video windows.
 
+#include "KeyTable.h"
 #include "MainUnit.h"
+
+#include <QMenu>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace velarion {
 
-void TfrmMain::FormKeyUp(QObject*, uint16_t&, uint8_t) {}
+namespace {
 
-void TfrmMain::OnWMParentNotify(TMessage&) {}
+void Select(TfrmMain& f, TSpeedButton* button) {
+    button->SetDown(true);
+    f.btnSelClick(button);
+}
 
-void TfrmMain::imgImageMouseUp(TImage*, Qt::MouseButton, int, int) {}
+void StepZoom(TCSpinEdit* zoom, int step) {
+    const int64_t next = int64_t{zoom->Value()} + step;
+    zoom->setValue(static_cast<int>(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max())));
+}
+
+} // namespace
+
+void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
+    KeyContext context;
+    context.screenMode = ScreenMode;
+    context.player2 = Players[2] != nullptr;
+    context.player3 = Players[3] != nullptr;
+    switch (LookupKey(Key, Shift, context)) {
+    case KeyAction::None:
+        break;
+    case KeyAction::PlayOrPause:
+        if (mnuControlPlay->isEnabled()) {
+            mnuControlPlayClick(this);
+        } else if (mnuControlPause->isEnabled()) {
+            mnuControlPauseClick(this);
+        }
+        break;
+    case KeyAction::Stop:
+        mnuControlStopClick(this);
+        break;
+    case KeyAction::FrameBack:
+        mnuControlBeforeClick(this);
+        break;
+    case KeyAction::FrameForward:
+        mnuControlNextClick(this);
+        break;
+    case KeyAction::Rewind:
+        mnuControlRewClick(this);
+        break;
+    case KeyAction::FastForward:
+        mnuControlFFClick(this);
+        break;
+    case KeyAction::ZoomUp:
+        StepZoom(cseZoom, 10);
+        break;
+    case KeyAction::ZoomDown:
+        StepZoom(cseZoom, -10);
+        break;
+    case KeyAction::SelAll:
+        Select(*this, btnSelAll);
+        break;
+    case KeyAction::Sel1:
+        Select(*this, btnSel1);
+        break;
+    case KeyAction::Sel2:
+        Select(*this, btnSel2);
+        break;
+    case KeyAction::Sel3:
+        Select(*this, btnSel3);
+        break;
+    case KeyAction::Sel4:
+        Select(*this, btnSel4);
+        break;
+    case KeyAction::FullScreenToggle:
+        if (ScreenMode != kScreenWindowed) {
+            mnuControlFullScreenClick(FullScreenItems[0]);
+        } else {
+            int32_t w = FullScreenToggleWindow(Target, FirstOpened);
+            // FirstOpened may still name window 2 or 3 after they have gone.
+            if (Players[w] == nullptr) {
+                w = 0;
+            }
+            mnuControlFullScreenClick(FullScreenNTSingleItems[w]);
+        }
+        break;
+    }
+}
+
+void TfrmMain::OnWMParentNotify(TMessage& Message) {
+    if ((Message.WParam & 0xFFFF) != WM_RBUTTONDOWN) {
+        return;
+    }
+    const QPoint client(static_cast<int>(Message.LParam & 0xFFFF),
+                        static_cast<int>(Message.LParam >> 16));
+    const int w = GetWndPos(client);
+    if (w == kNoWindow) {
+        return;
+    }
+    const QPoint screenPoint = ClientArea->mapToGlobal(client);
+
+    const bool opened = Opened[w] != 0;
+    pmnuPlayPause->setEnabled(opened);
+    pmnuStop->setEnabled(opened);
+    pmnuClose->setEnabled(opened);
+    const bool four = btn4Window->Down();
+    pmnu4WindowMode->setChecked(four);
+
+    // In full screen only the way back is offered.
+    const bool windowed = ScreenMode == kScreenWindowed;
+    TMenuItem* fullScreen[5] = {pmnuFullScreenOff, pmnuFullScreenSingle, pmnuFullScreenNTSingle,
+                                pmnuFullScreenTile, pmnuFullScreenNTTile};
+    const bool enabled[5] = {!windowed, windowed, windowed, windowed && four, windowed && four};
+    for (int k = 0; k < 5; ++k) {
+        fullScreen[k]->setEnabled(enabled[k]);
+        fullScreen[k]->setChecked(static_cast<uint32_t>(k) + 1 == ScreenMode);
+    }
+    pmnuZoom->setEnabled(windowed);
+    pmnu4WindowMode->setEnabled(windowed);
+
+    pmnuPlayPause->Tag = w;
+    pmnuStop->Tag = w;
+    pmnuOpen->Tag = w;
+    pmnuClose->Tag = w;
+    pmnuFullScreenSingle->Tag = 20 + w;
+    pmnuFullScreenNTSingle->Tag = 30 + w;
+
+    // Not exec(): the chosen command runs from the event loop, after the
+    // mouse handler that got here has returned (it may free this player).
+    dlgPopupMenu->popup(screenPoint);
+}
+
+void TfrmMain::imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y) {
+    if (Button == Qt::LeftButton) {
+        pmnuPlayPause->Tag = Sender->Tag;
+        pmnuPlayPauseClick(pmnuPlayPause);
+    } else if (Button == Qt::RightButton) {
+        TMessage message;
+        message.Msg = WM_PARENTNOTIFY;
+        message.WParam = WM_RBUTTONDOWN;
+        message.LParam =
+            (static_cast<uint32_t>(Sender->y() + Y) << 16) + static_cast<uint32_t>(Sender->x() + X);
+        OnWMParentNotify(message);
+    }
+}
 
 } // namespace velarion

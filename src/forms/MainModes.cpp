@@ -2,14 +2,214 @@
 
 #include "MainUnit.h"
 
+#include <QMenuBar>
+#include <QStatusBar>
+
 namespace velarion {
 
-void TfrmMain::mnuControl4WindowModeClick(QObject*) {}
+namespace {
 
-void TfrmMain::mnuControlFullScreenClick(QObject*) {}
+constexpr int kSelHeightTwo = 34;
+constexpr int kSelHeightFour = 17;
 
-void TfrmMain::mnuControlZoomClick(QObject*) {}
+// Captions of the items of windows 0 and 1: the open items carry "...".
+void RenameUpperWindows(TfrmMain& f, bool four) {
+    const QString names[2] = {four ? QStringLiteral("左上(&1)") : QStringLiteral("左側(&1)"),
+                              four ? QStringLiteral("右上(&2)") : QStringLiteral("右側(&2)")};
+    for (int i = 0; i < 2; ++i) {
+        f.FileOpenItems[i]->setText(names[i] + QStringLiteral("..."));
+        for (TMenuItem* item :
+             {f.FileCloseItems[i], f.FullScreenSingleItems[i], f.FullScreenNTSingleItems[i],
+              f.SoundSourceItems[i], f.PopupSoundSourceItems[i]}) {
+            item->setText(names[i]);
+        }
+    }
+}
 
-void TfrmMain::cseZoomChange(QObject*) {}
+void ShowLowerWindowItems(TfrmMain& f, bool four) {
+    for (int i = 2; i < kWindowCount; ++i) {
+        for (TMenuItem* item :
+             {f.FileOpenItems[i], f.FileCloseItems[i], f.FullScreenSingleItems[i],
+              f.FullScreenNTSingleItems[i], f.SoundSourceItems[i], f.PopupSoundSourceItems[i]}) {
+            item->setVisible(four);
+        }
+    }
+}
+
+void AttachOpenStateChange(TfrmMain& f, TMediaPlayer2* player) {
+    player->OnOpenStateChange = [&f](TMediaPlayer2* sender, int oldState, int newState) {
+        f.MediaPlayerOpenStateChange(sender, oldState, newState);
+    };
+}
+
+void SetSelHeight(TSpeedButton* button, int height) {
+    button->resize(button->width(), height);
+}
+
+} // namespace
+
+void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
+    if (ScreenMode == kScreenTile || ScreenMode == kScreenTileNoToolBar) {
+        if (Sender == btn4Window) {
+            btn4Window->SetDown(!btn4Window->Down());
+        }
+        return;
+    }
+    if (Sender != btn4Window) {
+        btn4Window->SetDown(!btn4Window->Down());
+    }
+    // No player may be created or freed under the sampler.
+    const bool samplerRan = SampleTimer != 0;
+    StopSampler();
+
+    const bool four = btn4Window->Down();
+    if (four) {
+        for (int i = 2; i < kWindowCount; ++i) {
+            if (Players[i] == nullptr) {
+                Players[i] = NewPlayer(ClientArea);
+            }
+            TMediaPlayer2* player = Players[i];
+            SetUpPlayer(player, i);
+            player->setVisible(true);
+            AttachOpenStateChange(*this, player);
+            player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+                MediaPlayerPlayStateChange(sender, oldState, newState);
+            };
+            RouteParentNotify(player);
+
+            // Like the still pictures of windows 0 and 1, so that every
+            // window answers the mouse the same way.
+            auto* image = new TImage(ClientArea);
+            image->setVisible(true);
+            image->SetPicture(Images[0]->Picture().copy());
+            image->setCursor(Qt::PointingHandCursor);
+            image->Stretch = true;
+            image->Tag = i;
+            image->OnMouseUp = [this](TImage* sender, Qt::MouseButton button, int x, int y) {
+                imgImageMouseUp(sender, button, x, y);
+            };
+            Images[i] = image;
+
+            // Back to the entry the window held; Opened keeps its value.
+            if (ListPos[i] > 0 && ListCount[i] > 0) {
+                player->OnOpenStateChange = nullptr;
+                player->setFileName(Playlists[i][static_cast<size_t>(ListPos[i] - 1)]);
+                AttachOpenStateChange(*this, player);
+            }
+            // The sound-source choice holds for the window that returns.
+            player->setMute(Muted[i] != 0);
+        }
+        SetSelHeight(btnSel1, kSelHeightFour);
+        SetSelHeight(btnSel2, kSelHeightFour);
+    } else {
+        for (int i = 2; i < kWindowCount; ++i) {
+            if (TMediaPlayer2* player = Players[i]) {
+                if (Opened[i] == 1) {
+                    player->OnOpenStateChange = nullptr;
+                    player->setFileName("");
+                }
+                Players[i] = nullptr;
+                delete player;
+            }
+            if (TImage* image = Images[i]) {
+                Images[i] = nullptr;
+                delete image;
+            }
+        }
+        SetSelHeight(btnSel1, kSelHeightTwo);
+        SetSelHeight(btnSel2, kSelHeightTwo);
+        if (btnSel3->Down() || btnSel4->Down()) {
+            btnSelAll->SetDown(true);
+            btnSelClick(btnSelAll);
+        }
+        if (SoundSourceItems[2]->isChecked() || SoundSourceItems[3]->isChecked()) {
+            mnuControlSoundSourceClick(SoundSourceItems[4]);
+        }
+    }
+    RenameUpperWindows(*this, four);
+
+    btnSel3->setVisible(four);
+    btnSel4->setVisible(four);
+    FullScreenItems[3]->setEnabled(four);
+    FullScreenItems[4]->setEnabled(four);
+    pnlFrameCount->setVisible(four);
+    mnuControl4WindowMode->setChecked(four);
+    ShowLowerWindowItems(*this, four);
+
+    if (samplerRan) {
+        StartSampler();
+    }
+    WindowRedraw();
+}
+
+void TfrmMain::mnuControlFullScreenClick(QObject* Sender) {
+    const auto tag = static_cast<uint32_t>(TagOf(Sender));
+    const uint32_t mode = tag / 10;
+    const auto window = static_cast<int32_t>(tag % 10);
+    if (mode < kScreenWindowed || mode > kScreenTileNoToolBar) {
+        return;
+    }
+    const bool four = btn4Window->Down();
+
+    if (mode == kScreenWindowed) {
+        dlgMainMenu->setVisible(true);
+        tbSeekBar->setVisible(true);
+        pnlButtons->setVisible(true);
+        if (four) {
+            pnlFrameCount->setVisible(true);
+        }
+        sbStatusBar->setVisible(true);
+        mnuControl4WindowMode->setEnabled(true);
+        mnuControlZoom->setEnabled(true);
+        const bool enabled[5] = {false, true, true, four, four};
+        for (int k = 0; k < 5; ++k) {
+            FullScreenItems[k]->setEnabled(enabled[k]);
+            FullScreenItems[k]->setChecked(k == 0);
+        }
+        FullWindow = kNoWindow;
+        MoveWindowTo(SavedRect.Left, SavedRect.Top);
+        ScreenMode = kScreenWindowed;
+        WindowRedraw();
+        return;
+    }
+
+    if (mode == kScreenSingleNoToolBar || mode == kScreenTileNoToolBar) {
+        dlgMainMenu->setVisible(false);
+        tbSeekBar->setVisible(false);
+        pnlButtons->setVisible(false);
+        pnlFrameCount->setVisible(false);
+        sbStatusBar->setVisible(false);
+    }
+    mnuControl4WindowMode->setEnabled(false);
+    mnuControlZoom->setEnabled(false);
+    for (int k = 0; k < 5; ++k) {
+        FullScreenItems[k]->setEnabled(k == 0);
+        // One mode at a time: also when mode 2 goes on to a tiled mode.
+        FullScreenItems[k]->setChecked(static_cast<uint32_t>(k) + 1 == mode);
+    }
+    if (mode == kScreenSingle || mode == kScreenSingleNoToolBar) {
+        FullWindow = window;
+    }
+    // Only the windowed rectangle is worth going back to.
+    if (ScreenMode == kScreenWindowed) {
+        SavedRect = GetWindowRect();
+    }
+    ScreenMode = mode;
+    WindowRedraw();
+}
+
+void TfrmMain::mnuControlZoomClick(QObject* Sender) {
+    cseZoom->setValue(TagOf(Sender));
+}
+
+void TfrmMain::cseZoomChange(QObject*) {
+    const int v = cseZoom->Value();
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (Target == kAllWindows || i == Target) {
+            ZoomPercent[i] = v;
+        }
+    }
+    WindowRedraw();
+}
 
 } // namespace velarion

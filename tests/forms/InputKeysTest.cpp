@@ -1,0 +1,281 @@
+// Keyboard shortcuts: every row of the key table as a real key release, its
+// near misses, and the key reaching the focused control afterwards.
+
+#include "MainFixture.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTest>
+
+#include <functional>
+
+namespace velarion::test {
+namespace {
+
+// What a shortcut can change.
+struct Observed {
+    double position[2];
+    int playState[2];
+    uint32_t screenMode;
+    int fullWindow;
+    int target;
+    QString zoom;
+    int zoomPercent0;
+    bool down[5];
+
+    bool operator==(const Observed&) const = default;
+};
+
+Observed Observe(TfrmMain& f) {
+    Observed o{};
+    for (int i = 0; i < 2; ++i) {
+        o.position[i] = f.Players[i]->CurrentPosition();
+        o.playState[i] = f.Players[i]->PlayState();
+    }
+    o.screenMode = f.ScreenMode;
+    o.fullWindow = f.FullWindow;
+    o.target = f.Target;
+    o.zoom = f.cseZoom->text();
+    o.zoomPercent0 = f.ZoomPercent[0];
+    TSpeedButton* buttons[5] = {f.btnSelAll, f.btnSel1, f.btnSel2, f.btnSel3, f.btnSel4};
+    for (int k = 0; k < 5; ++k) {
+        o.down[k] = buttons[k]->Down();
+    }
+    return o;
+}
+
+void Release(QWidget* receiver, int key, Qt::KeyboardModifiers mods, bool autoRepeat = false) {
+    QKeyEvent event(QEvent::KeyRelease, key, mods, QString(), autoRepeat);
+    QApplication::sendEvent(receiver, &event);
+}
+
+using Step = std::function<void(TfrmMain&)>;
+
+struct KeyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    Step setup;  // may be empty
+    Step expect; // empty: nothing changes
+};
+
+const auto kNone = Qt::NoModifier;
+const auto kPad = Qt::KeypadModifier;
+const auto kShift = Qt::ShiftModifier;
+const auto kCtrl = Qt::ControlModifier;
+const auto kAlt = Qt::AltModifier;
+
+void AtFrame10(TfrmMain& f, int playState) {
+    for (int i = 0; i < 2; ++i) {
+        f.Players[i]->setCurrentPosition(10);
+        if (playState == kPaused) {
+            f.Players[i]->Pause();
+        } else if (playState == kPlaying) {
+            f.Players[i]->Play();
+        }
+    }
+}
+
+void ExpectBoth(TfrmMain& f, double position, int playState) {
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(f.Players[i]->CurrentPosition(), position) << i;
+        EXPECT_EQ(f.Players[i]->PlayState(), playState) << i;
+    }
+}
+
+Step Paused10 = [](TfrmMain& f) { AtFrame10(f, kPaused); };
+Step Stopped10 = [](TfrmMain& f) { AtFrame10(f, kStopped); };
+Step Four = [](TfrmMain& f) { f.btn4Window->click(); };
+Step TargetWindow1 = [](TfrmMain& f) { f.btnSel2->click(); };
+
+Step ZoomIs(int percent) {
+    return [percent](TfrmMain& f) {
+        EXPECT_EQ(f.cseZoom->text(), QString::number(percent));
+        EXPECT_EQ(f.ZoomPercent[0], percent);
+        EXPECT_EQ(f.ZoomPercent[1], percent);
+    };
+}
+
+Step Targets(int target, TSpeedButton* TfrmMain::*button) {
+    return [target, button](TfrmMain& f) {
+        EXPECT_EQ(f.Target, target);
+        EXPECT_TRUE((f.*button)->Down());
+    };
+}
+
+Step AloneWithoutToolBar(int w) {
+    return [w](TfrmMain& f) {
+        EXPECT_EQ(f.ScreenMode, kScreenSingleNoToolBar);
+        EXPECT_EQ(f.FullWindow, w);
+    };
+}
+
+class KeyTest : public MainWindowTest {
+protected:
+    std::unique_ptr<TfrmMain> OpenForm() {
+        auto form = MakeForm();
+        OpenIn(*form, 0, AddMedium("a.mp4", {100, 320, 240}));
+        OpenIn(*form, 1, AddMedium("b.mp4", {100, 320, 240}));
+        return form;
+    }
+    void Run(const KeyCase& c, QWidget* receiver = nullptr) {
+        SCOPED_TRACE(c.name);
+        auto form = OpenForm();
+        TfrmMain& f = *form;
+        if (c.setup) {
+            c.setup(f);
+        }
+        const Observed before = Observe(f);
+        Release(receiver != nullptr ? receiver : &f, c.key, c.mods);
+        if (c.expect) {
+            c.expect(f);
+        } else {
+            EXPECT_EQ(Observe(f), before);
+        }
+    }
+};
+
+TEST_F(KeyTest, EveryShortcutActsOnRelease) {
+    const KeyCase cases[] = {
+        {"space plays", Qt::Key_Space, kNone, {}, [](TfrmMain& f) { ExpectBoth(f, 0, kPlaying); }},
+        {"space pauses what plays", Qt::Key_Space, kNone,
+         [](TfrmMain& f) { AtFrame10(f, kPlaying); },
+         [](TfrmMain& f) { ExpectBoth(f, 10, kPaused); }},
+        {"pad point stops", Qt::Key_Period, kPad, Paused10,
+         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+        {"point stops", Qt::Key_Period, kNone, Paused10,
+         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+        {"page up steps back", Qt::Key_PageUp, kNone, Stopped10,
+         [](TfrmMain& f) { ExpectBoth(f, 9, kStopped); }},
+        {"page down steps on", Qt::Key_PageDown, kNone, Stopped10,
+         [](TfrmMain& f) { ExpectBoth(f, 11, kStopped); }},
+        {"ctrl+left rewinds", Qt::Key_Left, kCtrl, Stopped10,
+         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+        {"ctrl+right goes to the end", Qt::Key_Right, kCtrl, Stopped10,
+         [](TfrmMain& f) { ExpectBoth(f, 100, kStopped); }},
+        {"pad plus", Qt::Key_Plus, kPad, {}, ZoomIs(110)},
+        {"shift plus", Qt::Key_Plus, kShift, {}, ZoomIs(110)},
+        {"pad minus", Qt::Key_Minus, kPad, {}, ZoomIs(90)},
+        {"minus", Qt::Key_Minus, kNone, {}, ZoomIs(90)},
+        {"plus at 1000", Qt::Key_Plus, kPad, [](TfrmMain& f) { f.cseZoom->setValue(1000); },
+         ZoomIs(1000)},
+        {"minus at 10", Qt::Key_Minus, kNone, [](TfrmMain& f) { f.cseZoom->setValue(10); },
+         ZoomIs(10)},
+        {"ctrl+0", Qt::Key_0, kCtrl, TargetWindow1, Targets(4, &TfrmMain::btnSelAll)},
+        {"ctrl+pad 0", Qt::Key_0, kCtrl | kPad, TargetWindow1, Targets(4, &TfrmMain::btnSelAll)},
+        {"ctrl+1", Qt::Key_1, kCtrl, {}, Targets(0, &TfrmMain::btnSel1)},
+        {"ctrl+pad 1", Qt::Key_1, kCtrl | kPad, {}, Targets(0, &TfrmMain::btnSel1)},
+        {"ctrl+2", Qt::Key_2, kCtrl, {}, Targets(1, &TfrmMain::btnSel2)},
+        {"ctrl+pad 2", Qt::Key_2, kCtrl | kPad, {}, Targets(1, &TfrmMain::btnSel2)},
+        {"ctrl+3", Qt::Key_3, kCtrl, Four, Targets(2, &TfrmMain::btnSel3)},
+        {"ctrl+pad 3", Qt::Key_3, kCtrl | kPad, Four, Targets(2, &TfrmMain::btnSel3)},
+        {"ctrl+4", Qt::Key_4, kCtrl, Four, Targets(3, &TfrmMain::btnSel4)},
+        {"ctrl+pad 4", Qt::Key_4, kCtrl | kPad, Four, Targets(3, &TfrmMain::btnSel4)},
+        {"alt+return", Qt::Key_Return, kAlt, {}, AloneWithoutToolBar(0)},
+        {"alt+pad enter", Qt::Key_Enter, kAlt | kPad, {}, AloneWithoutToolBar(0)},
+        {"alt+return shows the target", Qt::Key_Return, kAlt, TargetWindow1,
+         AloneWithoutToolBar(1)},
+        {"alt+return shows the first open window", Qt::Key_Return, kAlt,
+         [](TfrmMain& f) { f.Players[0]->setFileName(""); }, AloneWithoutToolBar(1)},
+        {"alt+return leaves any full screen", Qt::Key_Return, kAlt,
+         [](TfrmMain& f) {
+             f.btn4Window->click();
+             f.mnuControlFullScreenTile->trigger();
+         },
+         [](TfrmMain& f) {
+             EXPECT_EQ(f.ScreenMode, kScreenWindowed);
+             EXPECT_FALSE(f.mnuControlFullScreenTile->isChecked());
+         }},
+    };
+    for (const KeyCase& c : cases) {
+        Run(c);
+    }
+}
+
+TEST_F(KeyTest, NearMissesDoNothing) {
+    const KeyCase cases[] = {
+        {"shift+space", Qt::Key_Space, kShift, {}, {}},
+        {"ctrl+space", Qt::Key_Space, kCtrl, {}, {}},
+        {"ctrl+shift+left", Qt::Key_Left, kCtrl | kShift, Stopped10, {}},
+        {"left", Qt::Key_Left, kNone, Stopped10, {}},
+        {"alt+right", Qt::Key_Right, kAlt, Stopped10, {}},
+        {"shift+page up", Qt::Key_PageUp, kShift, Stopped10, {}},
+        {"ctrl+point", Qt::Key_Period, kCtrl, Paused10, {}},
+        {"alt+ctrl+return", Qt::Key_Return, kAlt | kCtrl, {}, {}},
+        {"shift+alt+return", Qt::Key_Return, kAlt | kShift, {}, {}},
+        {"return", Qt::Key_Return, kNone, {}, {}},
+        {"equals without shift", Qt::Key_Equal, kNone, {}, {}},
+        {"shift+minus", Qt::Key_Underscore, kShift, {}, {}},
+        {"shift+pad plus", Qt::Key_Plus, kPad | kShift, {}, {}},
+        {"ctrl+3 with two windows", Qt::Key_3, kCtrl, {}, {}},
+        {"ctrl+pad 4 with two windows", Qt::Key_4, kCtrl | kPad, {}, {}},
+        {"ctrl+5", Qt::Key_5, kCtrl, {}, {}},
+        {"1 without ctrl", Qt::Key_1, kNone, {}, {}},
+        {"zoom in full screen",
+         Qt::Key_Plus,
+         kPad,
+         [](TfrmMain& f) { f.mnuControlFullScreenSingle0->trigger(); },
+         {}},
+    };
+    for (const KeyCase& c : cases) {
+        Run(c);
+    }
+}
+
+TEST_F(KeyTest, SpaceWithNoOpenWindowDoesNothing) {
+    auto form = MakeForm();
+    ASSERT_FALSE(form->mnuControlPlay->isEnabled());
+    ASSERT_FALSE(form->mnuControlPause->isEnabled());
+    Release(form.get(), Qt::Key_Space, kNone);
+    EXPECT_EQ(form->MediaPlayer0->PlayState(), kStopped);
+    // Alt+Enter then shows window 0 alone.
+    Release(form.get(), Qt::Key_Return, kAlt);
+    EXPECT_EQ(form->FullWindow, 0);
+}
+
+TEST_F(KeyTest, AltEnterDoesNotShowAWindowThatHasGone) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    f.btn4Window->click();
+    OpenIn(f, 2, AddMedium("c.mp4", {100, 320, 240}));
+    ASSERT_EQ(f.FirstOpened, 2);
+    f.btn4Window->click(); // FirstOpened still names window 2
+    Release(&f, Qt::Key_Return, kAlt);
+    EXPECT_EQ(f.ScreenMode, kScreenSingleNoToolBar);
+    EXPECT_EQ(f.FullWindow, 0);
+}
+
+TEST_F(KeyTest, KeyReachesTheFocusedControlAfterTheShortcut) {
+    auto form = OpenForm();
+    TfrmMain& f = *form;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    f.tbSeekBar->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), f.tbSeekBar);
+
+    struct Counter : QObject {
+        int releases = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            releases += event->type() == QEvent::KeyRelease ? 1 : 0;
+            return false;
+        }
+    } counter;
+    f.tbSeekBar->installEventFilter(&counter);
+    f.Players[0]->setCurrentPosition(10);
+    f.Players[1]->setCurrentPosition(10);
+
+    Release(f.tbSeekBar, Qt::Key_PageDown, kNone);
+    EXPECT_EQ(counter.releases, 1);
+    ExpectBoth(f, 11, kStopped); // once, though the key also went up to the form
+
+    // Held down, a key repeats; only its final release counts.
+    Release(f.tbSeekBar, Qt::Key_PageDown, kNone, true);
+    ExpectBoth(f, 11, kStopped);
+    // A release meant for another control of the window is not this one's.
+    Release(&f, Qt::Key_PageDown, kNone);
+    ExpectBoth(f, 11, kStopped);
+}
+
+} // namespace
+} // namespace velarion::test

@@ -1,0 +1,261 @@
+// The mouse on the video windows: the context menu of the window under the
+// mouse, its items' states in each screen mode, and clicks on still pictures.
+
+#include "MainFixture.h"
+
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+
+#include <algorithm>
+
+namespace velarion::test {
+namespace {
+
+uint32_t PointParam(QPoint p) {
+    return (static_cast<uint32_t>(p.y()) << 16) | static_cast<uint32_t>(p.x());
+}
+
+TMessage RightDownAt(QPoint client, uint32_t event = WM_RBUTTONDOWN) {
+    TMessage message;
+    message.Msg = WM_PARENTNOTIFY;
+    message.WParam = event;
+    message.LParam = PointParam(client);
+    return message;
+}
+
+QPoint Inside(const QWidget* w) {
+    return w->geometry().center();
+}
+
+class MouseTest : public MainWindowTest {
+protected:
+    MouseTest() {
+        form_ = MakeForm();
+        form_->show();
+    }
+    ~MouseTest() override { form_->dlgPopupMenu->close(); }
+
+    bool MenuShown() const { return form_->dlgPopupMenu->isVisible(); }
+    void CloseMenu() { form_->dlgPopupMenu->close(); }
+
+    void ExpectTaggedFor(int w) {
+        TfrmMain& f = *form_;
+        EXPECT_EQ(f.pmnuPlayPause->Tag, w);
+        EXPECT_EQ(f.pmnuStop->Tag, w);
+        EXPECT_EQ(f.pmnuOpen->Tag, w);
+        EXPECT_EQ(f.pmnuClose->Tag, w);
+        EXPECT_EQ(f.pmnuFullScreenSingle->Tag, 20 + w);
+        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, 30 + w);
+        // The others keep their form tags.
+        EXPECT_EQ(f.pmnuFullScreenOff->Tag, 10);
+        EXPECT_EQ(f.pmnuFullScreenTile->Tag, 40);
+        EXPECT_EQ(f.pmnuFullScreenNTTile->Tag, 50);
+    }
+
+    std::unique_ptr<TfrmMain> form_;
+};
+
+TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
+    TfrmMain& f = *form_;
+    OpenIn(f, 1, AddMedium("b.mp4", {100, 320, 240}));
+    f.MediaPlayer1->Pause();
+
+    QTest::mousePress(f.MediaPlayer1, Qt::RightButton, {}, QPoint(20, 30));
+    ASSERT_TRUE(MenuShown());
+    EXPECT_EQ(f.dlgPopupMenu->pos(), f.MediaPlayer1->mapToGlobal(QPoint(20, 30)));
+    ExpectTaggedFor(1);
+    EXPECT_TRUE(f.pmnuPlayPause->isEnabled());
+    EXPECT_TRUE(f.pmnuStop->isEnabled());
+    EXPECT_TRUE(f.pmnuClose->isEnabled());
+    EXPECT_TRUE(f.pmnuOpen->isEnabled());
+    // A command chosen there acts on that window, whatever the target.
+    f.btnSel1->click();
+    f.pmnuStop->trigger();
+    EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    CloseMenu();
+
+    // A closed window: only opening is offered.
+    QTest::mousePress(f.MediaPlayer0, Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(MenuShown());
+    ExpectTaggedFor(0);
+    EXPECT_FALSE(f.pmnuPlayPause->isEnabled());
+    EXPECT_FALSE(f.pmnuStop->isEnabled());
+    EXPECT_FALSE(f.pmnuClose->isEnabled());
+    EXPECT_TRUE(f.pmnuOpen->isEnabled());
+    CloseMenu();
+
+    // Other buttons on a player do nothing here.
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::MiddleButton}) {
+        QTest::mousePress(f.MediaPlayer1, button, {}, QPoint(20, 30));
+        QTest::mouseRelease(f.MediaPlayer1, button, {}, QPoint(20, 30));
+        EXPECT_FALSE(MenuShown());
+        EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    }
+}
+
+TEST_F(MouseTest, NoMenuOutsideTheVideoWindowsOrForOtherNotices) {
+    TfrmMain& f = *form_;
+    struct Case {
+        const char* name;
+        TMessage message;
+    };
+    const Case cases[] = {
+        {"left button", RightDownAt({100, 100}, WM_LBUTTONDOWN)},
+        {"middle button", RightDownAt({100, 100}, WM_MBUTTONDOWN)},
+        {"a child created", RightDownAt({100, 100}, 1)},
+        {"tool bar", RightDownAt({10, 10})},
+        {"seek bar", RightDownAt({100, 45})},
+        {"left edge of window 0", RightDownAt({0, 100})},
+        {"gap between the windows", RightDownAt({321, 100})},
+        {"status bar", RightDownAt({100, f.sbStatusBar->y() + 5})},
+        {"far outside", {WM_PARENTNOTIFY, WM_RBUTTONDOWN, 0xFFFFFFFF, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMessage message = c.message;
+        f.OnWMParentNotify(message);
+        EXPECT_FALSE(MenuShown());
+        EXPECT_EQ(message.Result, 0);
+    }
+    QTest::mousePress(f.btnPlay, Qt::RightButton);
+    EXPECT_FALSE(MenuShown());
+
+    // Only the low 16 bits name the event.
+    TMessage tagged = RightDownAt({100, 100}, 0x00070000 | WM_RBUTTONDOWN);
+    f.OnWMParentNotify(tagged);
+    EXPECT_TRUE(MenuShown());
+}
+
+TEST_F(MouseTest, MenuOffersWhatEachScreenModeAllows) {
+    struct Case {
+        const char* name;
+        bool four;
+        TMenuItem* TfrmMain::*mode; // null: windowed
+        bool enabled[5];            // Off, Single, NTSingle, Tile, NTTile
+        int checked;
+        int window; // whose window the click names
+    };
+    const Case cases[] = {
+        {"windowed, two windows", false, nullptr, {false, true, true, false, false}, 0, 1},
+        {"windowed, four windows", true, nullptr, {false, true, true, true, true}, 0, 3},
+        {"single with tool bar",
+         false,
+         &TfrmMain::mnuControlFullScreenSingle1,
+         {true, false, false, false, false},
+         1,
+         1},
+        {"single without tool bar",
+         true,
+         &TfrmMain::mnuControlFullScreenNTSingle2,
+         {true, false, false, false, false},
+         2,
+         2},
+        {"tiled with tool bar",
+         true,
+         &TfrmMain::mnuControlFullScreenTile,
+         {true, false, false, false, false},
+         3,
+         2},
+        {"tiled without tool bar",
+         true,
+         &TfrmMain::mnuControlFullScreenNTTile,
+         {true, false, false, false, false},
+         4,
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = MakeForm();
+        TfrmMain& f = *form;
+        if (c.four) {
+            f.btn4Window->click();
+        }
+        if (c.mode != nullptr) {
+            (f.*c.mode)->trigger();
+        }
+        TMessage message = RightDownAt(Inside(f.Players[c.window]));
+        f.OnWMParentNotify(message);
+        ASSERT_TRUE(f.dlgPopupMenu->isVisible());
+        EXPECT_EQ(f.pmnuPlayPause->Tag, c.window);
+        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, 30 + c.window);
+        TMenuItem* items[5] = {f.pmnuFullScreenOff, f.pmnuFullScreenSingle,
+                               f.pmnuFullScreenNTSingle, f.pmnuFullScreenTile,
+                               f.pmnuFullScreenNTTile};
+        for (int k = 0; k < 5; ++k) {
+            EXPECT_EQ(items[k]->isEnabled(), c.enabled[k]) << k;
+            EXPECT_EQ(items[k]->isChecked(), k == c.checked) << k;
+        }
+        const bool windowed = c.mode == nullptr;
+        EXPECT_EQ(f.pmnuZoom->isEnabled(), windowed);
+        EXPECT_EQ(f.pmnu4WindowMode->isEnabled(), windowed);
+        EXPECT_EQ(f.pmnu4WindowMode->isChecked(), c.four);
+        f.dlgPopupMenu->close();
+    }
+}
+
+TEST_F(MouseTest, InSingleFullScreenEveryClickNamesTheShownWindow) {
+    TfrmMain& f = *form_;
+    f.mnuControlFullScreenNTSingle1->trigger();
+    const QSize client = f.ClientArea->size();
+    for (QPoint p : {QPoint(1, 1), QPoint(client.width() / 4, client.height() / 2),
+                     QPoint(client.width() - 2, client.height() - 2)}) {
+        SCOPED_TRACE(p.x());
+        TMessage message = RightDownAt(p);
+        f.OnWMParentNotify(message);
+        ASSERT_TRUE(MenuShown());
+        EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
+        CloseMenu();
+    }
+    // The context menu's way back restores the window.
+    f.pmnuFullScreenOff->trigger();
+    EXPECT_EQ(f.ScreenMode, kScreenWindowed);
+}
+
+TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
+    TfrmMain& f = *form_;
+    f.btn4Window->click();
+    struct Case {
+        int window;
+        QPoint at;
+    };
+    for (const Case& c : {Case{0, {40, 50}}, Case{2, {300, 10}}}) {
+        SCOPED_TRACE(c.window);
+        OpenIn(f, c.window, AddMedium("sound" + std::to_string(c.window) + ".mp3", {100, 0, 0}));
+        TImage* image = f.Images[c.window];
+        ASSERT_EQ(f.AudioOnly[c.window], 1);
+        ASSERT_EQ(image->size(), QSize(320, 240));
+        TMediaPlayer2* player = f.Players[c.window];
+
+        QTest::mouseClick(image, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(player->PlayState(), kPlaying);
+        QTest::mouseClick(image, Qt::LeftButton, {}, c.at);
+        EXPECT_EQ(player->PlayState(), kPaused);
+        EXPECT_FALSE(MenuShown());
+
+        QTest::mouseClick(image, Qt::MiddleButton, {}, c.at);
+        EXPECT_EQ(player->PlayState(), kPaused);
+        EXPECT_FALSE(MenuShown());
+
+        QTest::mousePress(image, Qt::RightButton, {}, c.at);
+        EXPECT_FALSE(MenuShown()); // on a still picture, on the release
+        QTest::mouseRelease(image, Qt::RightButton, {}, c.at);
+        ASSERT_TRUE(MenuShown());
+        EXPECT_EQ(f.dlgPopupMenu->pos(), image->mapToGlobal(c.at));
+        ExpectTaggedFor(c.window);
+        EXPECT_TRUE(f.pmnuPlayPause->isEnabled());
+        CloseMenu();
+    }
+}
+
+TEST_F(MouseTest, LeftClickOnTheStillPictureOfAClosedWindowDoesNothing) {
+    TfrmMain& f = *form_;
+    f.imgImageMouseUp(f.imgImage1, Qt::LeftButton, 5, 5);
+    EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
+    EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    const std::vector<std::string>& calls = Fake(f.MediaPlayer1).calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 0);
+}
+
+} // namespace
+} // namespace velarion::test

@@ -1,26 +1,91 @@
-// The players' events, the display tick and the frame sampler, the repeat
-// modes and the sound source.
+// The players' events with the repeat modes, and the sound source.
 
 #include "MainUnit.h"
+#include "RepeatChoice.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace velarion {
 
-void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2*, int, int) {}
+namespace {
 
-void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2*, int, int) {}
+const char* const kRepeatHints[] = {"リピートなし", "1曲リピート", "全曲リピート", "ランダム再生"};
 
-void TfrmMain::tmrTimerTimer(QObject*) {}
+} // namespace
 
-void TfrmMain::tbSeekBarChange(QObject*) {}
+void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewState) {
+    const int w = Sender->Tag;
+    FrameSamples.ZeroRow(w);
+    const bool open = NewState != 0;
+    FileCloseItems[w]->setEnabled(open);
+    SoundSourceItems[w]->setEnabled(open);
+    PopupSoundSourceItems[w]->setEnabled(open);
+    Opened[w] = open ? 1 : 0;
+    AudioOnly[w] = 0;
+    FirstOpened = open ? std::min(w, FirstOpened) : LowestOpened();
+    // A new medium keeps the sound-source choice.
+    Sender->setMute(Muted[w] != 0);
+    tbSeekMaxInit();
+    ButtonRedraw(Target);
+    WindowRedraw();
+}
 
-void TfrmMain::mnuControlfpsViewClick(QObject*) {}
+void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState) {
+    const int w = Sender->Tag;
+    const bool endOfMedium = OldState == kPlaying && NewState == kStopped &&
+                             Sender->MediaLength() == Sender->CurrentPosition();
+    if (endOfMedium) {
+        // The next entry opens as part of this step, not as a new open.
+        Sender->OnOpenStateChange = nullptr;
+        const int randomValue = RepeatMode == kRepeatRandom ? std::rand() : 0;
+        const EndOfMediumStep step = ChooseAtEnd(RepeatMode, ListPos[w], ListCount[w], randomValue);
+        // ListCount is kept with the list; an entry it counts must still be there.
+        if (step.load && step.newListPos <= static_cast<int>(Playlists[w].size())) {
+            ListPos[w] = step.newListPos;
+            Sender->setFileName(Playlists[w][static_cast<size_t>(ListPos[w] - 1)]);
+        }
+        if (step.play) {
+            Sender->Play();
+        }
+        Sender->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+            MediaPlayerOpenStateChange(sender, oldState, newState);
+        };
+    }
+    ButtonRedraw(Target);
+    WindowRedraw();
+}
 
-void TfrmMain::StartSampler() {}
+void TfrmMain::mnuControlRepeatClick(QObject* Sender) {
+    RepeatMode = TagOf(Sender);
+    for (int j = 0; j < 4; ++j) {
+        RepeatItems[j]->setChecked(j == RepeatMode);
+    }
+    for (int j = 0; j < 4; ++j) {
+        PopupRepeatItems[j]->setChecked(j == RepeatMode);
+    }
+    btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(RepeatMode));
+    if (RepeatMode >= kRepeatNone && RepeatMode <= kRepeatRandom) {
+        btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[RepeatMode]));
+    }
+    btnRepeat->Tag = (RepeatMode + 1) % 4;
+}
 
-void TfrmMain::StopSampler() {}
-
-void TfrmMain::mnuControlRepeatClick(QObject*) {}
-
-void TfrmMain::mnuControlSoundSourceClick(QObject*) {}
+void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
+    const int t = TagOf(Sender);
+    SoundSourceItems[kAllWindows]->setChecked(t == kAllWindows);
+    PopupSoundSourceItems[kAllWindows]->setChecked(t == kAllWindows);
+    for (int i = 0; i < kWindowCount; ++i) {
+        const bool heard = t == kAllWindows || t == i;
+        SoundSourceItems[i]->setChecked(t == i);
+        PopupSoundSourceItems[i]->setChecked(t == i);
+        Muted[i] = heard ? 0 : 1;
+        if (Players[i] != nullptr) {
+            Players[i]->setMute(!heard);
+        }
+    }
+}
 
 } // namespace velarion

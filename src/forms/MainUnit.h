@@ -4,6 +4,7 @@
 
 #include "MainControls.h"
 #include "Playlist.h"
+#include "SamplerThread.h"
 #include "TCSpinEdit.h"
 #include "TMediaPlayer2.h"
 #include "WindowState.h"
@@ -343,6 +344,13 @@ public:
     // n is 1-based, as on a command line.
     const std::string& ParamStr(int n) const { return params_[static_cast<size_t>(n - 1)]; }
 
+    // ---- Playback: transport, media events, frame sampler.
+    bool IsOpenWindow(int i) const; // Opened, and its player exists
+    bool IsTargetWindow(int i) const;
+    // One sampler tick, on the sampler's thread: it reads the players only
+    // through their lock-free PlayState and CurrentPosition.
+    void SampleFrames();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -382,6 +390,9 @@ private:
     int outerWidth_ = 0; // as the last layout applied it
     bool shownOnce_ = false;
     bool activating_ = false;
+
+    // ---- Playback.
+    std::unique_ptr<SamplerThread> sampler_; // while SampleTimer is non-zero
 };
 
 } // namespace velarion

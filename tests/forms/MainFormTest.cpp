@@ -235,10 +235,13 @@ TEST_F(MainWindowTest, EveryMenuItemStartsWithItsCaptionTagAndState) {
 
 TEST_F(MainWindowTest, ChoosingAnItemLeavesItsCheckMarkToTheHandler) {
     auto form = MakeForm();
+    // Choosing the item that is checked already keeps it checked.
     form->mnuControlRepeatNone->trigger();
-    form->mnuControlRepeatSingle->trigger();
     EXPECT_TRUE(form->mnuControlRepeatNone->isChecked());
-    EXPECT_FALSE(form->mnuControlRepeatSingle->isChecked());
+    form->mnuControlRepeatSingle->trigger();
+    form->mnuControlRepeatSingle->trigger();
+    EXPECT_FALSE(form->mnuControlRepeatNone->isChecked());
+    EXPECT_TRUE(form->mnuControlRepeatSingle->isChecked());
 }
 
 struct ButtonRow {

@@ -1,0 +1,113 @@
+// The display tick with the frame counters and the sync indicator, the seek
+// bar, and the frame-rate sampler on its own thread.
+
+#include "ButtonRules.h"
+#include "MainUnit.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <chrono>
+
+namespace velarion {
+
+namespace {
+
+constexpr std::chrono::milliseconds kSamplePeriod{10};
+
+} // namespace
+
+void TfrmMain::SampleFrames() {
+    bool playing[kWindowCount];
+    int32_t frames[kWindowCount];
+    for (int i = 0; i < kWindowCount; ++i) {
+        const TMediaPlayer2* player = Players[i];
+        playing[i] = player != nullptr && player->PlayState() == kPlaying;
+        frames[i] = playing[i] ? WholeFrame(player->CurrentPosition()) : 0;
+    }
+    FrameSamples.Tick(playing, frames);
+}
+
+void TfrmMain::StartSampler() {
+    if (SampleTimer != 0) {
+        return;
+    }
+    sampler_ = std::make_unique<SamplerThread>(kSamplePeriod, [this] { SampleFrames(); });
+    SampleTimer = sampler_->Id();
+}
+
+void TfrmMain::StopSampler() {
+    // Joins the thread: once this returns no tick reads a player.
+    sampler_.reset();
+    SampleTimer = 0;
+}
+
+void TfrmMain::tmrTimerTimer(QObject*) {
+    int32_t p[kWindowCount] = {};
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (Players[i] == nullptr || Players[i]->PlayState() != kPlaying) {
+            continue;
+        }
+        p[i] = WholeFrame(Players[i]->CurrentPosition());
+        NowFrameLabels[i]->setText(QString::number(p[i]));
+        FrameRateLabels[i]->setText(QString::number(FrameSamples.RateDifference(i)));
+    }
+    lblSync->setText(SyncOk(p) ? QStringLiteral("OK") : QStringLiteral("NG"));
+
+    DetachSeekBarChange();
+    const TMediaPlayer2* followed = nullptr;
+    if (Target == kAllWindows) {
+        if (FirstOpened >= 0 && FirstOpened < kWindowCount) {
+            followed = Players[FirstOpened];
+        }
+    } else if (IsOpenWindow(Target)) {
+        followed = Players[Target];
+    }
+    if (followed != nullptr) {
+        tbSeekBar->SetPosition(WholeFrame(followed->CurrentPosition()));
+    }
+    AttachSeekBarChange();
+}
+
+void TfrmMain::tbSeekBarChange(QObject*) {
+    const int32_t v = tbSeekBar->Position();
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (!IsTargetWindow(i) || !IsOpenWindow(i)) {
+            continue;
+        }
+        TMediaPlayer2* player = Players[i];
+        const int state = player->PlayState();
+        player->setCurrentPosition(std::min(v, WholeFrame(player->MediaLength())));
+        NowFrameLabels[i]->setText(
+            QString::fromStdString(FormatGeneral(player->CurrentPosition())));
+        switch (state) {
+        case kStopped:
+            player->Stop();
+            break;
+        case kPaused:
+            player->Pause();
+            break;
+        case kPlaying:
+            player->Play();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void TfrmMain::mnuControlfpsViewClick(QObject* Sender) {
+    if (Sender != btnfpsView) {
+        btnfpsView->SetDown(!btnfpsView->Down());
+    }
+    const bool on = btnfpsView->Down();
+    mnuControlfpsView->setChecked(on);
+    pmnufpsView->setChecked(on);
+    if (on) {
+        StartSampler();
+    } else {
+        StopSampler();
+    }
+}
+
+} // namespace velarion

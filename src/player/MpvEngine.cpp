@@ -14,7 +14,6 @@
 #include <charconv>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -122,19 +121,14 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         {mpvname::kPause, "yes"},
         {mpvname::kHwdec, hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe"},
     };
-    for (const auto& [name, value] : options) {
-        int rc = mpv_set_option_string(mpv, name, value);
-        if (environment("DBGMPV"))
-            std::fprintf(stderr, "option %s=%s -> %d\n", name, value, rc);
-    }
+    for (const auto& [name, value] : options)
+        mpv_set_option_string(mpv, name, value);
     if (ao)
         mpv_set_option_string(mpv, mpvname::kAo, ao);
     if (mpv_initialize(mpv) < 0) {
         mpv_.reset();
         return;
     }
-    if (environment("DBGMPV"))
-        mpv_request_log_messages(mpv, environment("DBGMPV"));
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
     mpv_set_wakeup_callback(
@@ -323,13 +317,6 @@ void MpvEngine::drainEvents() {
 }
 
 void MpvEngine::handleEvent(const mpv_event& event) {
-    if (environment("DBGMPV")) {
-        if (event.event_id == MPV_EVENT_LOG_MESSAGE) {
-            auto* m = static_cast<mpv_event_log_message*>(event.data);
-            std::fprintf(stderr, "[%s] %s", m->prefix, m->text);
-        } else
-            std::fprintf(stderr, "EVENT %s\n", mpv_event_name(event.event_id));
-    }
     switch (event.event_id) {
     case MPV_EVENT_COMMAND_REPLY:
     case MPV_EVENT_GET_PROPERTY_REPLY:

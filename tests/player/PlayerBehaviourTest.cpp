@@ -171,6 +171,39 @@ TEST(PlayerTest, LoadingWhilePlayingKeepsPlayingWithoutAFalseEnd) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2; }, kTimeoutMs));
 }
 
+TEST(PlayerTest, ASeekWhilePlayingGoesOnFromTheTarget) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("h264_60.mp4"));
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 5; }, kTimeoutMs));
+    h.player->setCurrentPosition(150);
+    EXPECT_EQ(h.player->CurrentPosition(), 150);
+    EXPECT_EQ(h.player->PlayState(), 2);
+    // Until the end, the position never falls back before the target.
+    double lowest = 150;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            lowest = std::min(lowest, h.player->CurrentPosition());
+            return h.player->PlayState() == 0;
+        },
+        kTimeoutMs));
+    EXPECT_EQ(lowest, 150);
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, 240);
+}
+
+TEST(PlayerTest, StopHaltsOnTheFrameShownAndKeepsIt) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("h264_25.mp4"));
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 5; }, kTimeoutMs));
+    h.player->Stop();
+    EXPECT_EQ(h.player->PlayState(), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return h.player->CurrentPosition() == h.shown(); }, kTimeoutMs));
+    EXPECT_LT(h.player->CurrentPosition(), h.player->MediaLength());
+    EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
+}
+
 TEST(PlayerTest, EventSlotsCanBeDetachedAndReplacedFromInsideAHandler) {
     PlayerHarness h;
     // Detached while FileName is set: the opening report goes nowhere, the

@@ -2,6 +2,7 @@
 
 #include "MpvNames.h"
 #include "MpvRenderer.h"
+#include "StartGate.h"
 
 #include <mpv/client.h>
 
@@ -153,6 +154,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
 }
 
 MpvEngine::~MpvEngine() {
+    cancelHeldStart();
     {
         std::lock_guard lock(mailbox_->mutex);
         mailbox_->engine = nullptr;
@@ -168,6 +170,7 @@ void MpvEngine::setListener(MediaEngineListener* listener) {
 
 void MpvEngine::open(const std::string& path) {
     const std::uint64_t generation = ++generation_;
+    cancelHeldStart();
     opening_ = {};
     expectedEntry_ = -1;
     fileIsOurs_ = false;
@@ -205,6 +208,7 @@ void MpvEngine::open(const std::string& path) {
 
 void MpvEngine::close() {
     ++generation_;
+    cancelHeldStart();
     if (openState_ == EngineOpenState::Closed)
         return;
     command({mpvname::kStop}, kReplyNone);
@@ -231,7 +235,13 @@ void MpvEngine::play() {
             return;
         seekTo(0);
     }
-    setPause(false);
+    // From a pause, a start waits for the frame that a seek is still fetching.
+    if (!startHeld_) {
+        if (playState_ != EnginePlayState::Playing && seekPending_)
+            holdStart();
+        else
+            setPause(false);
+    }
     setPlayState(EnginePlayState::Playing);
 }
 
@@ -242,6 +252,7 @@ void MpvEngine::pause() {
     }
     if (openState_ != EngineOpenState::Open)
         return;
+    cancelHeldStart();
     if (playState_ == EnginePlayState::Playing) {
         setPause(true);
         settlePosition();
@@ -256,6 +267,7 @@ void MpvEngine::stop() {
     }
     if (openState_ != EngineOpenState::Open)
         return;
+    cancelHeldStart();
     if (playState_ == EnginePlayState::Playing) {
         setPause(true);
         settlePosition();
@@ -388,10 +400,13 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
     case kReplySeek:
         if (generation != (seekGeneration_ & kGenerationMask))
             return;
-        if (ok)
+        if (ok) {
             awaitingRestart_ = true;
-        else
+        } else {
             seekPending_ = false;
+            if (startHeld_)
+                StartGate::shared().check();
+        }
         return;
     case kReplySettle: {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
@@ -453,6 +468,8 @@ void MpvEngine::handlePlaybackRestart() {
     if (openState_ == EngineOpenState::Open && awaitingRestart_) {
         awaitingRestart_ = false;
         seekPending_ = false;
+        if (startHeld_)
+            StartGate::shared().check();
     }
 }
 
@@ -530,6 +547,7 @@ void MpvEngine::finishOpening() {
 }
 
 void MpvEngine::failOpening() {
+    cancelHeldStart();
     command({mpvname::kStop}, kReplyNone);
     if (renderer_)
         renderer_->clear();
@@ -559,6 +577,23 @@ void MpvEngine::seekTo(double frame) {
 
 void MpvEngine::settlePosition() {
     getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE, replyData(kReplySettle, ++settleGeneration_));
+}
+
+void MpvEngine::holdStart() {
+    startHeld_ = true;
+    StartGate::shared().hold(
+        this, [this] { return !seekPending_; },
+        [this] {
+            startHeld_ = false;
+            setPause(false);
+        });
+}
+
+void MpvEngine::cancelHeldStart() {
+    if (!startHeld_)
+        return;
+    startHeld_ = false;
+    StartGate::shared().cancel(this);
 }
 
 void MpvEngine::setPause(bool pause) {

@@ -79,6 +79,10 @@ private:
     void seekTo(double frame);
     void settlePosition();
     void setPause(bool pause);
+    // A start held back until the pending seek (and any other player's that
+    // was started together with it) has landed; see StartGate.
+    void holdStart();
+    void cancelHeldStart();
     void command(std::initializer_list<const char*> args, std::uint64_t userdata);
     void getProperty(const char* name, int format, std::uint64_t userdata);
     void setPlayState(EnginePlayState state);
@@ -112,6 +116,7 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
+    bool startHeld_ = false;
     std::uint64_t settleGeneration_ = 0;
 };
 

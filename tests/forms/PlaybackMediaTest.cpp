@@ -1,0 +1,164 @@
+// Playback on real players decoding real media: windows started together
+// stay in step, a start delay shows as exactly that many frames, and short
+// clips in a playlist advance, repeat and stop as the repeat mode says.
+
+#include "Fixtures.h"
+#include "FrameNumber.h"
+#include "MainUnit.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace velarion::test {
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+constexpr int kShortFrames = 12; // h264_short.mp4
+
+class PlaybackMediaTest : public ::testing::Test {
+protected:
+    PlaybackMediaTest() { form.show(); }
+    ~PlaybackMediaTest() override { form.close(); }
+
+    void Open(int w, const std::string& path) {
+        TMediaPlayer2* player = form.Players[w];
+        player->setFileName(path);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return player->OpenState() == kOpenStateOpen; }, kTimeoutMs))
+            << path;
+        ASSERT_EQ(form.Opened[w], 1);
+    }
+    int Shown(int w) const { return frameNumber(form.Players[w]->lastFrame()); }
+    // Paused, with the position settled on the frame that the window shows.
+    bool Settled(int w) const {
+        const TMediaPlayer2* player = form.Players[w];
+        return player->PlayState() == kPaused && player->CurrentPosition() == Shown(w);
+    }
+
+    TfrmMain form;
+};
+
+TEST_F(PlaybackMediaTest, PlayForAllAdvancesTheCountersAndReadsOkWhileInStep) {
+    Open(0, fixturePath("h264_25.mp4"));
+    Open(1, fixturePath("h264_25.mp4"));
+    form.mnuControlPlayClick(form.btnPlay);
+    EXPECT_EQ(form.Players[0]->PlayState(), kPlaying);
+    EXPECT_EQ(form.Players[1]->PlayState(), kPlaying);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.NowFrameLabels[0]->text().toInt() > 5 &&
+                   form.NowFrameLabels[1]->text().toInt() > 5 && form.lblSync->text() == "OK";
+        },
+        kTimeoutMs))
+        << "frames " << form.NowFrameLabels[0]->text().toStdString() << " and "
+        << form.NowFrameLabels[1]->text().toStdString() << ", sync "
+        << form.lblSync->text().toStdString();
+    EXPECT_TRUE(form.btnPause->isEnabled());
+    EXPECT_GE(form.tbSeekBar->Position(), 5) << "the bar follows window 0";
+
+    form.mnuControlStopClick(form.btnStop);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 0 && Shown(1) == 0; }, kTimeoutMs));
+    form.tmrTimerTimer(form.tmrTimer);
+    EXPECT_EQ(form.lblSync->text(), "NG");
+}
+
+TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
+    Open(0, fixturePath("h264_25.mp4"));
+    Open(1, fixturePath("h264_25.mp4"));
+    form.DelayFrames[1] = 10;
+    form.mnuControlPlayClick(form.btnPlay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) >= 15; }, kTimeoutMs));
+    form.mnuControlPauseClick(form.btnPause);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
+        << "shown " << Shown(0) << " and " << Shown(1);
+    EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
+}
+
+// Three copies of a short clip, so that the player's file name tells the entries apart.
+class ShortPlaylistTest : public PlaybackMediaTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
+            const std::string path = dir.filePath(name).toStdString();
+            ASSERT_TRUE(QFile::copy(QString::fromStdString(fixturePath("h264_short.mp4")),
+                                    QString::fromStdString(path)));
+            ASSERT_EQ(form.LoadFileToList(0, path), 1);
+            paths.push_back(path);
+        }
+    }
+
+    // Starts entry 1 in the given mode and records every entry the window holds.
+    void Start(int mode) {
+        form.mnuControlRepeatClick(form.RepeatItems[mode]);
+        form.ListPos[0] = 1;
+        Open(0, paths[0]);
+        form.Target = 0;
+        form.mnuControlPlayClick(form.btnPlay);
+        entries = {1};
+    }
+    // Polls until done() holds, noting each change of the current entry.
+    bool WaitRecording(const std::function<bool()>& done) {
+        return QTest::qWaitFor(
+            [&] {
+                if (form.ListPos[0] != entries.back()) {
+                    entries.push_back(form.ListPos[0]);
+                }
+                return done();
+            },
+            kTimeoutMs);
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::string> paths;
+    std::vector<int> entries;
+};
+
+TEST_F(ShortPlaylistTest, NoRepeatPlaysEachEntryOnceAndStopsOnTheFirst) {
+    Start(kRepeatNone);
+    ASSERT_TRUE(WaitRecording([&] { return entries.size() == 4; }));
+    EXPECT_EQ(entries, (std::vector<int>{1, 2, 3, 1}));
+    EXPECT_EQ(form.Players[0]->FileName(), paths[0]);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.Players[0]->OpenState() == kOpenStateOpen && Shown(0) == 0; },
+        kTimeoutMs));
+    QTest::qWait(300);
+    EXPECT_EQ(form.Players[0]->PlayState(), kStopped) << "loaded, not started";
+    EXPECT_EQ(Shown(0), 0);
+    EXPECT_EQ(form.ListPos[0], 1);
+}
+
+TEST_F(ShortPlaylistTest, RepeatAllGoesRoundAndKeepsPlaying) {
+    Start(kRepeatAll);
+    ASSERT_TRUE(WaitRecording([&] { return entries.size() == 5; }));
+    EXPECT_EQ(entries, (std::vector<int>{1, 2, 3, 1, 2}));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return form.Players[0]->PlayState() == kPlaying; }, kTimeoutMs));
+    form.mnuControlStopClick(form.btnStop);
+}
+
+TEST_F(ShortPlaylistTest, RepeatOnePlaysTheSameEntryAgain) {
+    Start(kRepeatSingle);
+    // To the last frame, then from the start again, twice over.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(WaitRecording([&] { return Shown(0) == kShortFrames - 1; }));
+        ASSERT_TRUE(WaitRecording([&] {
+            return form.Players[0]->PlayState() == kPlaying && Shown(0) >= 0 &&
+                   Shown(0) < kShortFrames / 2;
+        }));
+    }
+    EXPECT_EQ(entries, std::vector<int>{1});
+    EXPECT_EQ(form.Players[0]->FileName(), paths[0]);
+    form.mnuControlStopClick(form.btnStop);
+}
+
+} // namespace
+} // namespace velarion::test

@@ -16,6 +16,7 @@
 #   h264_audio.mkv    H.264, 320x240, 25 fps, 100 frames from 0.5 s; AAC audio from 0 s to 4.4 s
 #   vp9.webm          VP9, 320x240, 25 fps, 100 frames
 #   mpeg2.ts          MPEG-2 with B-frames in MPEG-TS, 320x240, 25 fps, 100 frames, 12-frame GOPs
+#   h264_gop250.ts    H.264 in MPEG-TS, 320x240, 25 fps, 100 frames, one key frame (no index to seek by)
 #   audio.wav         audio only, 3 s
 #   truncated.mp4     the first half of an H.264 mp4 whose index is at its end
 #   empty.mp4         zero bytes
@@ -78,6 +79,10 @@ mpeg2() {
     ff -f lavfi -i "$(pattern 320x240 25)" -frames:v 100 -c:v mpeg2video -bf 2 -g 12 -q:v 4 \
         -f mpegts "$1"
 }
+h264_ts() {
+    ff -f lavfi -i "$(pattern 320x240 25)" -frames:v 100 -c:v libx264 -preset veryfast \
+        -g 250 -keyint_min 250 -sc_threshold 0 -pix_fmt yuv420p -f mpegts "$1"
+}
 audio() {
     ff -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=3" -c:a pcm_s16le -f wav "$1"
 }
@@ -100,6 +105,7 @@ make h264_short.mp4 h264 320x240 25 12
 make h264_audio.mkv audio_video_mkv
 make vp9.webm vp9
 make mpeg2.ts mpeg2
+make h264_gop250.ts h264_ts
 make audio.wav audio
 make truncated.mp4 truncated
 make empty.mp4 empty

@@ -27,6 +27,8 @@ namespace {
 
 // Audio-only media have no frames; their positions count at this nominal rate.
 constexpr double kAudioOnlyFrameRate = 25.0;
+// How far before a target the demuxer seeks (MPEG-TS with B-frames needs 1.5 s).
+constexpr double kDemuxerOffset = 1.5;
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -39,6 +41,7 @@ enum Reply : std::uint64_t {
     kReplyFps,
     kReplyDuration,
     kReplySettle,
+    kReplySeekCheck,
 };
 constexpr int kReplyShift = 56;
 constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
@@ -115,7 +118,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         {mpvname::kOsdLevel, "0"},
         {mpvname::kKeepOpen, "yes"},
         {mpvname::kHrSeek, "yes"},
-        {mpvname::kHrSeekDemuxerOffset, "1.5"},
+        {mpvname::kHrSeekDemuxerOffset, "1.5"}, // as kDemuxerOffset
         {mpvname::kAccessReferences, "no"},
         {mpvname::kVo, "libmpv"},
         {mpvname::kIdle, "yes"},
@@ -199,6 +202,7 @@ void MpvEngine::open(const std::string& path) {
     }
     const std::string local = path.front() == '/' ? path : "./" + path;
     setPause(true);
+    setDemuxerOffset(kDemuxerOffset);
     command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation));
 
     std::thread([mailbox = mailbox_, local, generation] {
@@ -400,14 +404,23 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
     case kReplySeek:
         if (generation != (seekGeneration_ & kGenerationMask))
             return;
-        if (ok) {
+        if (ok)
             awaitingRestart_ = true;
-        } else {
-            seekPending_ = false;
-            if (startHeld_)
-                StartGate::shared().check();
-        }
+        else
+            seekLanded();
         return;
+    case kReplySeekCheck: {
+        if (generation != (seekGeneration_ & kGenerationMask) || !seekPending_ ||
+            openState_ != EngineOpenState::Open)
+            return;
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (ok && property->format == MPV_FORMAT_DOUBLE &&
+            frameLanded(clock_.frameAt(*static_cast<const double*>(property->data))))
+            seekLanded();
+        else
+            retrySeek();
+        return;
+    }
     case kReplySettle: {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
         if (generation != (settleGeneration_ & kGenerationMask) || !ok ||
@@ -465,12 +478,15 @@ void MpvEngine::handlePlaybackRestart() {
         opening_.renderTicket = renderer_->requestRender();
         return;
     }
-    if (openState_ == EngineOpenState::Open && awaitingRestart_) {
-        awaitingRestart_ = false;
-        seekPending_ = false;
-        if (startHeld_)
-            StartGate::shared().check();
-    }
+    if (openState_ != EngineOpenState::Open || !awaitingRestart_)
+        return;
+    // Without a picture there is no frame to check. Later restarts (mpv's own
+    // retries) are checked too, until one lands.
+    if (facts_.width == 0)
+        seekLanded();
+    else
+        getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE,
+                    replyData(kReplySeekCheck, seekGeneration_));
 }
 
 void MpvEngine::handleTimePos(double time) {
@@ -566,13 +582,51 @@ void MpvEngine::seekTo(double frame) {
     atEnd_ = false;
     reportPosition(target);
     // The end position shows the last frame.
-    const auto shown =
-        static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
-    const std::string time = formatSeconds(clock_.timeOf(shown));
+    seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
+    issueSeek();
+}
+
+void MpvEngine::issueSeek() {
+    const std::string time = formatSeconds(clock_.timeOf(seekShown_));
     seekPending_ = true;
     awaitingRestart_ = false;
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
             replyData(kReplySeek, ++seekGeneration_));
+}
+
+bool MpvEngine::frameLanded(std::int64_t frame) const {
+    if (playState_ != EnginePlayState::Playing)
+        return frame == seekShown_;
+    // Playing on from the target since the restart.
+    return frame >= seekShown_ && frame <= seekShown_ + std::max<std::int64_t>(2, facts_.frameRate);
+}
+
+// A stream whose key frames lie further back than the demuxer offset (long
+// GOPs in MPEG-TS) seeks past them and shows nothing: seek again from
+// further back, up to the start. The offset found is kept for the file.
+void MpvEngine::retrySeek() {
+    const double needed = clock_.timeOf(seekShown_) - clock_.t0 + 1.0;
+    if (demuxerOffset_ >= needed) {
+        seekLanded(); // nothing further back to try
+        return;
+    }
+    setDemuxerOffset(std::min(demuxerOffset_ * 4, needed));
+    issueSeek();
+}
+
+void MpvEngine::seekLanded() {
+    seekPending_ = false;
+    awaitingRestart_ = false;
+    if (startHeld_)
+        StartGate::shared().check();
+}
+
+void MpvEngine::setDemuxerOffset(double seconds) {
+    if (!mpv_ || seconds == demuxerOffset_)
+        return;
+    demuxerOffset_ = seconds;
+    mpv_set_property_async(mpv_.get(), 0, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE,
+                           &seconds);
 }
 
 void MpvEngine::settlePosition() {

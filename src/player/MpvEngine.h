@@ -77,6 +77,11 @@ private:
     void failOpening();
 
     void seekTo(double frame);
+    void issueSeek();
+    bool frameLanded(std::int64_t frame) const;
+    void retrySeek();
+    void seekLanded();
+    void setDemuxerOffset(double seconds);
     void settlePosition();
     void setPause(bool pause);
     // A start held back until the pending seek (and any other player's that
@@ -116,6 +121,8 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
+    std::int64_t seekShown_ = 0; // the frame the pending seek shows
+    double demuxerOffset_ = 1.5; // seconds; back to 1.5 at each open
     bool startHeld_ = false;
     std::uint64_t settleGeneration_ = 0;
 };

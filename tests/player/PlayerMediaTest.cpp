@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Clip{"h264_60.mp4", 240, 320, 240}, Clip{"h264_640x480.mp4", 100, 640, 480},
                       Clip{"h264_160x120.mp4", 100, 160, 120},
                       Clip{"h264_audio.mkv", 100, 320, 240}, Clip{"vp9.webm", 100, 320, 240},
-                      Clip{"mpeg2.ts", 100, 320, 240}),
+                      Clip{"mpeg2.ts", 100, 320, 240}, Clip{"h264_gop250.ts", 100, 320, 240}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace_if(

@@ -1,0 +1,370 @@
+// Four clips playing at once: the main window in four-window mode, or the
+// reference, four bare libmpv handles rendering in software at the same
+// sizes. Prints the CPU time per second of playback, the peak memory and the
+// frames dropped, read from the frame numbers in the pictures: a gap in the
+// sequence of the frames painted (rendered, for the reference) is a drop.
+//
+// usage: velarion_bench_four four|reference SECONDS ZOOM CLIP1 CLIP2 CLIP3 CLIP4
+
+#include "FrameNumber.h"
+#include "MainUnit.h"
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <array>
+#include <atomic>
+#include <clocale>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using velarion::test::frameNumber;
+
+constexpr int kClips = 4;
+constexpr int kStartTimeoutMs = 30000;
+
+// Frames seen in one window, in the order shown.
+class FrameCount {
+public:
+    void seen(int frame) {
+        if (frame < 0) {
+            ++unreadable_;
+            return;
+        }
+        if (last_ >= 0 && frame > last_ + 1) {
+            dropped_ += frame - last_ - 1;
+        }
+        if (frame != last_) {
+            ++shown_;
+        }
+        last_ = frame;
+    }
+    void reset() { shown_ = dropped_ = unreadable_ = 0; }
+    int shown() const { return shown_; }
+    int dropped() const { return dropped_; }
+    int unreadable() const { return unreadable_; }
+
+private:
+    int last_ = -1;
+    int shown_ = 0;
+    int dropped_ = 0;
+    int unreadable_ = 0;
+};
+
+struct Usage {
+    double cpuSeconds;
+    long peakKiB;
+};
+
+Usage usageNow() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return {seconds(u.ru_utime) + seconds(u.ru_stime), u.ru_maxrss};
+}
+
+void report(const char* name, double cpuSeconds, double wallSeconds, long peakKiB,
+            const std::array<FrameCount, kClips>& counts) {
+    int shown = 0;
+    int dropped = 0;
+    int unreadable = 0;
+    for (const FrameCount& c : counts) {
+        shown += c.shown();
+        dropped += c.dropped();
+        unreadable += c.unreadable();
+    }
+    std::printf("%s: cpu %.1f %% over %.1f s, peak %.0f MiB, frames shown %d, dropped %d, "
+                "unreadable %d (per window:",
+                name, 100 * cpuSeconds / wallSeconds, wallSeconds, peakKiB / 1024.0, shown, dropped,
+                unreadable);
+    for (const FrameCount& c : counts) {
+        std::printf(" %d/%d", c.shown(), c.dropped());
+    }
+    std::printf(")\n");
+}
+
+// Runs the event loop until ready() holds; false after the timeout.
+template <typename Ready> bool waitFor(Ready ready) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!ready()) {
+        if (timer.elapsed() > kStartTimeoutMs) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+int runFour(int seconds, int zoom, const std::vector<std::string>& clips) {
+    using namespace velarion;
+    std::array<FrameCount, kClips> counts; // outlives the players that report to it
+    TfrmMain form;
+    form.show();
+    form.btn4Window->click();
+    form.cseZoom->setValue(zoom);
+    for (int w = 0; w < kClips; ++w) {
+        form.LoadFileToList(w, clips[static_cast<size_t>(w)]);
+        form.ListPos[w] = 1;
+        form.Players[w]->setFileName(form.Playlists[w][0]);
+    }
+    if (!waitFor([&] {
+            for (int w = 0; w < kClips; ++w) {
+                if (form.Players[w]->OpenState() != kOpenStateOpen) {
+                    return false;
+                }
+            }
+            return true;
+        })) {
+        std::fprintf(stderr, "four: the clips did not open\n");
+        return 1;
+    }
+    for (int w = 0; w < kClips; ++w) {
+        TMediaPlayer2* player = form.Players[w];
+        QObject::connect(player, &TMediaPlayer2::framePainted, [&counts, w, player] {
+            counts[w].seen(frameNumber(player->lastFrame()));
+        });
+    }
+    form.mnuControlPlayClick(&form);
+    if (!waitFor([&] {
+            for (int w = 0; w < kClips; ++w) {
+                if (form.Players[w]->PlayState() != kPlaying) {
+                    return false;
+                }
+            }
+            return true;
+        })) {
+        std::fprintf(stderr, "four: the clips did not start\n");
+        return 1;
+    }
+    const QSize size = form.Players[0]->size();
+    std::printf("four: windows of %dx%d, main window %dx%d\n", size.width(), size.height(),
+                form.width(), form.height());
+    for (FrameCount& c : counts) {
+        c.reset();
+    }
+    QElapsedTimer wall;
+    const Usage start = usageNow();
+    wall.start();
+    QTest::qWait(seconds * 1000);
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    const Usage end = usageNow();
+    report("four", end.cpuSeconds - start.cpuSeconds, wallSeconds, end.peakKiB, counts);
+    return 0;
+}
+
+// One libmpv handle as the program sets it up, rendering every new frame at
+// a fixed size on its own thread and reading its frame number.
+class BarePlayer {
+public:
+    BarePlayer(const std::string& clip, QSize size) : size_(size) {
+        std::setlocale(LC_NUMERIC, "C");
+        mpv_ = mpv_create();
+        for (auto [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
+                 {"config", "no"},
+                 {"ytdl", "no"},
+                 {"load-scripts", "no"},
+                 {"input-default-bindings", "no"},
+                 {"input-vo-keyboard", "no"},
+                 {"osc", "no"},
+                 {"osd-level", "0"},
+                 {"keep-open", "yes"},
+                 {"hr-seek", "yes"},
+                 {"hr-seek-demuxer-offset", "1.5"},
+                 {"access-references", "no"},
+                 {"vo", "libmpv"},
+                 {"idle", "yes"},
+                 {"pause", "yes"},
+                 {"hwdec", "no"},
+                 {"ao", "null"}}) {
+            mpv_set_option_string(mpv_, name, value);
+        }
+        mpv_initialize(mpv_);
+        char api[] = MPV_RENDER_API_TYPE_SW;
+        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
+                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
+        mpv_render_context_create(&render_, mpv_, params);
+        stride_ = (static_cast<size_t>(size.width()) * 4 + 63) / 64 * 64;
+        pixels_ = static_cast<uchar*>(std::aligned_alloc(64, stride_ * size.height()));
+        thread_ = std::thread([this] { renderLoop(); });
+        mpv_render_context_set_update_callback(
+            render_,
+            [](void* self) {
+                auto* bare = static_cast<BarePlayer*>(self);
+                std::lock_guard lock(bare->mutex_);
+                bare->update_ = true;
+                bare->wake_.notify_one();
+            },
+            this);
+        const char* load[] = {"loadfile", clip.c_str(), nullptr};
+        mpv_command(mpv_, load);
+    }
+    ~BarePlayer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        mpv_render_context_free(render_);
+        mpv_terminate_destroy(mpv_);
+        std::free(pixels_);
+    }
+
+    void drainEvents() {
+        while (mpv_wait_event(mpv_, 0)->event_id != MPV_EVENT_NONE) {
+        }
+    }
+    void play() { mpv_set_property_string(mpv_, "pause", "no"); }
+    bool playing() {
+        int paused = 1;
+        double position = 0;
+        mpv_get_property(mpv_, "pause", MPV_FORMAT_FLAG, &paused);
+        mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position);
+        return paused == 0 && position > 0;
+    }
+    FrameCount takeCount() {
+        std::lock_guard lock(mutex_);
+        return count_;
+    }
+    void resetCount() {
+        std::lock_guard lock(mutex_);
+        count_.reset();
+    }
+
+private:
+    void renderLoop() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || update_; });
+            if (stop_) {
+                return;
+            }
+            update_ = false;
+            lock.unlock();
+            int frame = -2;
+            if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
+                int size[2] = {size_.width(), size_.height()};
+                char format[] = "bgr0";
+                int block = 0;
+                mpv_render_param params[] = {
+                    {MPV_RENDER_PARAM_SW_SIZE, size},
+                    {MPV_RENDER_PARAM_SW_FORMAT, format},
+                    {MPV_RENDER_PARAM_SW_STRIDE, &stride_},
+                    {MPV_RENDER_PARAM_SW_POINTER, pixels_},
+                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+                    {MPV_RENDER_PARAM_INVALID, nullptr},
+                };
+                mpv_render_context_render(render_, params);
+                mpv_render_context_report_swap(render_);
+                const QImage view(pixels_, size_.width(), size_.height(),
+                                  static_cast<qsizetype>(stride_), QImage::Format_RGB32);
+                frame = frameNumber(view);
+            }
+            lock.lock();
+            if (frame != -2) {
+                count_.seen(frame);
+            }
+        }
+    }
+
+    QSize size_;
+    mpv_handle* mpv_ = nullptr;
+    mpv_render_context* render_ = nullptr;
+    size_t stride_ = 0;
+    uchar* pixels_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool update_ = false;
+    bool stop_ = false;
+    FrameCount count_;
+};
+
+int runReference(int seconds, int zoom, const std::vector<std::string>& clips) {
+    // The windows' size: a 1920 x 1080 picture at the zoom.
+    const QSize size(1920 * zoom / 100, 1080 * zoom / 100);
+    std::vector<std::unique_ptr<BarePlayer>> players;
+    for (const std::string& clip : clips) {
+        players.push_back(std::make_unique<BarePlayer>(clip, size));
+    }
+    QTest::qWait(1000); // opened and on their first frames
+    for (auto& player : players) {
+        player->drainEvents();
+        player->play();
+    }
+    if (!waitFor([&] {
+            for (auto& player : players) {
+                player->drainEvents();
+                if (!player->playing()) {
+                    return false;
+                }
+            }
+            return true;
+        })) {
+        std::fprintf(stderr, "reference: the clips did not start\n");
+        return 1;
+    }
+    std::printf("reference: renders of %dx%d\n", size.width(), size.height());
+    for (auto& player : players) {
+        player->resetCount();
+    }
+    QElapsedTimer wall;
+    const Usage start = usageNow();
+    wall.start();
+    while (wall.elapsed() < seconds * 1000) {
+        for (auto& player : players) {
+            player->drainEvents();
+        }
+        QTest::qWait(10);
+    }
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    const Usage end = usageNow();
+    std::array<FrameCount, kClips> counts;
+    for (int w = 0; w < kClips; ++w) {
+        counts[w] = players[static_cast<size_t>(w)]->takeCount();
+    }
+    report("reference", end.cpuSeconds - start.cpuSeconds, wallSeconds, end.peakKiB, counts);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("VELARION_HWDEC", "no", 1);
+    setenv("VELARION_AO", "null", 1);
+    QApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc != 4 + kClips) {
+        std::fprintf(stderr,
+                     "usage: velarion_bench_four four|reference SECONDS ZOOM CLIP1 .. CLIP4\n");
+        return 2;
+    }
+    const std::string mode = argv[1];
+    const int seconds = std::atoi(argv[2]);
+    const int zoom = std::atoi(argv[3]);
+    const std::vector<std::string> clips(argv + 4, argv + argc);
+    if (mode == "four") {
+        return runFour(seconds, zoom, clips);
+    }
+    if (mode == "reference") {
+        return runReference(seconds, zoom, clips);
+    }
+    std::fprintf(stderr, "velarion_bench_four: no mode '%s'\n", mode.c_str());
+    return 2;
+}

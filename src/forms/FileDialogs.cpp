@@ -15,13 +15,6 @@ std::string PathBytes(const QString& path) {
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QString WithoutPatternList(const QString& description) {
-    if (!description.endsWith(QLatin1Char(')')))
-        return description;
-    const qsizetype open = description.lastIndexOf(QLatin1Char('('));
-    return open < 0 ? description : description.left(open).trimmed();
-}
-
 void EnterFolderOf(const QString& chosen) {
     QDir::setCurrent(QFileInfo(chosen).absolutePath());
 }
@@ -35,7 +28,7 @@ QString QtNameFilter(const std::string& filter) {
     QStringList entries;
     for (qsizetype i = 0; i < parts.size(); i += 2) {
         const QString patterns = i + 1 < parts.size() ? parts[i + 1] : QString();
-        entries << WithoutPatternList(parts[i]) + QStringLiteral(" (") +
+        entries << parts[i] + QStringLiteral(" (") +
                        patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')) +
                        QLatin1Char(')');
     }
@@ -49,6 +42,8 @@ std::vector<std::string> ChooseFilesToOpen(QWidget* parent, const std::string& o
     const QString filter = QtNameFilter(openFilter);
     if (!filter.isEmpty())
         dialog.setNameFilter(filter);
+    // Qt's pattern list stays out of sight: the user reads the description as it is.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList files = dialog.selectedFiles();

@@ -13,9 +13,9 @@ class QWidget;
 
 namespace velarion {
 
-// "Desc(.a;*.b)|*.a;*.b" becomes "Desc (*.a *.b)": the pattern list that the
-// description repeats in parentheses is dropped, Qt shows its own. Several
-// entries are joined by ";;"; an empty filter stays empty.
+// "Desc(.a;*.b)|*.a;*.b" becomes "Desc(.a;*.b) (*.a *.b)": the description
+// stays as it is and Qt's pattern list follows it. Several entries are joined
+// by ";;"; an empty filter stays empty.
 QString QtNameFilter(const std::string& filter);
 
 // The open dialog "ファイルを開く": several existing files; none when cancelled.

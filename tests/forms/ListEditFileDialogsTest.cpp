@@ -48,10 +48,10 @@ TEST_F(ListEditFileDialogs, QtFilterKeepsTheDescriptionAndListsThePatterns) {
     };
     const Case cases[] = {
         {"", ""},
-        {"マルチメディアファイル(.avi)|*.avi", "マルチメディアファイル (*.avi)"},
+        {"マルチメディアファイル(.avi)|*.avi", "マルチメディアファイル(.avi) (*.avi)"},
         {"マルチメディアファイル(.avi;*.mp4;*.m3u)|*.avi;*.mp4;*.m3u",
-         "マルチメディアファイル (*.avi *.mp4 *.m3u)"},
-        {"プレイリスト (*.m3u)|*.m3u|All|*", "プレイリスト (*.m3u);;All (*)"},
+         "マルチメディアファイル(.avi;*.mp4;*.m3u) (*.avi *.mp4 *.m3u)"},
+        {"プレイリスト (*.m3u)|*.m3u|All|*", "プレイリスト (*.m3u) (*.m3u);;All (*)"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QtNameFilter(c.filter), QString::fromUtf8(c.qt)) << c.filter;
@@ -67,8 +67,10 @@ TEST_F(ListEditFileDialogs, OpenDialogReturnsEveryChosenFileInOrder) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ファイルを開く"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
-        EXPECT_EQ(dialog->nameFilters(),
-                  QStringList({QStringLiteral("マルチメディアファイル (*.avi *.mp4)")}));
+        EXPECT_EQ(
+            dialog->nameFilters(),
+            QStringList({QStringLiteral("マルチメディアファイル(.avi;*.mp4) (*.avi *.mp4)")}));
+        EXPECT_TRUE(dialog->testOption(QFileDialog::HideNameFilterDetails));
         dialog->setDirectory(folder);
         AcceptLater(dialog, QStringLiteral("\"b.mp4\" \"a.avi\""));
     }});

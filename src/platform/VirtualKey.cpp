@@ -56,6 +56,8 @@ uint16_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
     case Qt::Key_Equal:
         return keypad ? VK_ADD : VK_OEM_PLUS;
     case Qt::Key_Comma:
+        // The keypad's decimal key types a comma in some layouts.
+        return keypad ? VK_DECIMAL : 188;
     case Qt::Key_Less:
         return 188;
     case Qt::Key_Minus:

@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
         bare.measure(frame, bareSeek(frame));
     };
 
-    for (int i = 0; i < 16 && !failed; ++i) {
+    for (int i = 0; i < 30 && !failed; ++i) {
         player->setFileName("");
         QTest::qWait(100);
         bare.run({"stop"});

@@ -203,11 +203,8 @@ void MpvEngine::open(const std::string& path) {
     const std::string local = path.front() == '/' ? path : "./" + path;
     setPause(true);
     setDemuxerOffset(kDemuxerOffset);
+    opening_.path = local;
     command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation));
-
-    std::thread([mailbox = mailbox_, local, generation] {
-        mailbox->post(generation, probeMedia(local));
-    }).detach();
 }
 
 void MpvEngine::close() {
@@ -526,8 +523,18 @@ void MpvEngine::onProbed(std::uint64_t generation, const ProbeResult& result) {
 void MpvEngine::finishOpening() {
     const Opening& o = opening_;
     const bool picture = o.width > 0 && o.height > 0;
-    if (openState_ != EngineOpenState::Opening || !o.loaded || !o.restarted || !o.probed ||
+    if (openState_ != EngineOpenState::Opening || !o.loaded || !o.restarted ||
         o.repliesPending > 0 || (picture && !o.rendered))
+        return;
+    // The probe waits until the first picture is out: it would slow it down.
+    if (!o.probeStarted) {
+        opening_.probeStarted = true;
+        std::thread([mailbox = mailbox_, path = o.path, generation = generation_] {
+            mailbox->post(generation, probeMedia(path));
+        }).detach();
+        return;
+    }
+    if (!o.probed)
         return;
 
     MediaFacts facts;
@@ -653,6 +660,8 @@ void MpvEngine::cancelHeldStart() {
 void MpvEngine::setPause(bool pause) {
     if (!mpv_)
         return;
+    if (renderer_)
+        renderer_->setTimed(!pause);
     int flag = pause ? 1 : 0;
     mpv_set_property_async(mpv_.get(), 0, mpvname::kPause, MPV_FORMAT_FLAG, &flag);
 }

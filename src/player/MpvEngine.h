@@ -53,10 +53,12 @@ private:
     struct Opening {
         bool loaded = false;
         bool restarted = false;
+        bool probeStarted = false;
         bool probed = false;
         bool rendered = false;
         int repliesPending = 0;
         std::uint64_t renderTicket = 0;
+        std::string path;
         ProbeResult probe;
         double t0 = 0;
         double containerFps = 0;

@@ -3,6 +3,8 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 namespace velarion {
@@ -13,6 +15,9 @@ namespace {
 constexpr QSize kHiddenSize(128, 96);
 // libmpv's software renderer is fastest with 64-byte aligned lines.
 constexpr std::size_t kAlignment = 64;
+// A picture waits for its display time at most this long (mpv hands frames
+// out 50 ms early by default).
+constexpr std::int64_t kMaxWaitUs = 100000;
 
 QImage alignedImage(QSize size) {
     const std::size_t stride =
@@ -28,7 +33,7 @@ QImage alignedImage(QSize size) {
 } // namespace
 
 MpvRenderer::MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t)> onRendered)
-    : onRendered_(std::move(onRendered)) {
+    : mpv_(mpv), onRendered_(std::move(onRendered)) {
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
@@ -84,6 +89,7 @@ QImage MpvRenderer::picture() const {
 void MpvRenderer::clear() {
     std::lock_guard lock(pictureMutex_);
     picture_ = QImage();
+    hasPending_ = false;
 }
 
 void MpvRenderer::onUpdate(void* self) {
@@ -114,16 +120,57 @@ void MpvRenderer::run() {
             update && (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME);
         if (!newFrame && !forced)
             continue;
-        render(size);
+        const std::int64_t target = newFrame ? nextTargetTime() : 0;
+        if (render(size)) {
+            // Shown when mpv means it to be, so that players on one clock
+            // change pictures together however long each took to render.
+            {
+                std::lock_guard pictureLock(pictureMutex_);
+                std::swap(pending_, back_);
+                hasPending_ = true;
+            }
+            waitUntil(target);
+            publishPending();
+            mpv_render_context_report_swap(context_);
+        }
         onRendered_(ticket);
     }
 }
 
-void MpvRenderer::render(QSize size) {
+std::int64_t MpvRenderer::nextTargetTime() {
+    mpv_render_frame_info info{};
+    if (mpv_render_context_get_info(context_, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info}) < 0 ||
+        !(info.flags & MPV_RENDER_FRAME_INFO_PRESENT) ||
+        (info.flags & MPV_RENDER_FRAME_INFO_REDRAW))
+        return 0;
+    return info.target_time;
+}
+
+void MpvRenderer::waitUntil(std::int64_t targetUs) {
+    if (targetUs <= 0)
+        return;
+    const std::int64_t wait = std::min(targetUs - mpv_get_time_us(mpv_), kMaxWaitUs);
+    if (wait <= 0)
+        return;
+    std::unique_lock lock(mutex_);
+    wake_.wait_for(lock, std::chrono::microseconds(wait), [this] { return stop_ || !timed_; });
+}
+
+void MpvRenderer::setTimed(bool timed) {
+    {
+        std::lock_guard lock(mutex_);
+        timed_ = timed;
+    }
+    wake_.notify_one();
+    if (!timed)
+        publishPending();
+}
+
+bool MpvRenderer::render(QSize size) {
     if (back_.size() != size || !back_.isDetached())
         back_ = alignedImage(size);
     if (back_.isNull())
-        return;
+        return false;
     int sizeParam[2] = {size.width(), size.height()};
     char format[] = "bgr0";
     std::size_t stride = static_cast<std::size_t>(back_.bytesPerLine());
@@ -136,13 +183,15 @@ void MpvRenderer::render(QSize size) {
         {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
-    if (mpv_render_context_render(context_, params) < 0)
-        return;
-    {
-        std::lock_guard lock(pictureMutex_);
-        std::swap(picture_, back_);
+    return mpv_render_context_render(context_, params) >= 0;
+}
+
+void MpvRenderer::publishPending() {
+    std::lock_guard lock(pictureMutex_);
+    if (hasPending_) {
+        std::swap(picture_, pending_);
+        hasPending_ = false;
     }
-    mpv_render_context_report_swap(context_);
 }
 
 } // namespace velarion

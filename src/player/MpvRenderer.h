@@ -34,6 +34,10 @@ public:
     // Any thread. Renders the current frame again; returns the ticket that
     // onRendered will report for it.
     std::uint64_t requestRender();
+    // Any thread. While timed, a new picture replaces the last one at its
+    // display time rather than as soon as it is rendered; untimed (paused),
+    // at once, and one that is waiting goes up now.
+    void setTimed(bool timed);
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
     void clear();
@@ -41,8 +45,16 @@ public:
 private:
     static void onUpdate(void* self);
     void run();
-    void render(QSize size);
+    // The display time of the frame about to be rendered, in mpv's clock; 0
+    // for a redraw or when there is none.
+    std::int64_t nextTargetTime();
+    // Renders into back_.
+    bool render(QSize size);
+    void waitUntil(std::int64_t targetUs);
+    // Any thread: a rendered picture that waits for its time becomes the picture.
+    void publishPending();
 
+    mpv_handle* mpv_;
     mpv_render_context* context_ = nullptr;
     std::function<void(std::uint64_t)> onRendered_;
 
@@ -51,12 +63,15 @@ private:
     bool stop_ = false;
     bool updatePending_ = false;
     bool sizeChanged_ = false;
+    bool timed_ = false;
     std::uint64_t requested_ = 0;
     std::uint64_t answered_ = 0;
     QSize size_;
 
     mutable std::mutex pictureMutex_;
     QImage picture_;
+    QImage pending_; // rendered, waiting for its display time
+    bool hasPending_ = false;
     QImage back_; // render thread only
     std::thread thread_;
 };

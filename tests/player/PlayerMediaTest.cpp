@@ -2,6 +2,8 @@
 
 #include "PlayerHarness.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,14 +104,23 @@ TEST_P(PlayerMediaTest, PausedPositionIsTheFrameShown) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 10; }, kTimeoutMs));
     h.player->Pause();
     EXPECT_EQ(h.player->PlayState(), 1);
-    // Settles once the pause has reached the engine.
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return h.player->CurrentPosition() == h.shown(); }, kTimeoutMs))
+    // A frame already on its way may still be shown after the pause; the
+    // position follows it. Settled: the same frame for a while.
+    int last = -1;
+    QElapsedTimer steady;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int shown = h.shown();
+            if (shown != last || h.player->CurrentPosition() != shown) {
+                last = shown;
+                steady.start();
+            }
+            return steady.elapsed() > 300;
+        },
+        kTimeoutMs))
         << "position " << h.player->CurrentPosition() << ", shown " << h.shown();
-    const double paused = h.player->CurrentPosition();
-    QTest::qWait(200);
-    EXPECT_EQ(h.player->CurrentPosition(), paused);
-    EXPECT_EQ(h.shown(), static_cast<int>(paused));
+    EXPECT_EQ(h.player->CurrentPosition(), h.shown());
+    EXPECT_GE(h.shown(), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -118,7 +118,6 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         {mpvname::kOsdLevel, "0"},
         {mpvname::kKeepOpen, "yes"},
         {mpvname::kHrSeek, "yes"},
-        {mpvname::kHrSeekDemuxerOffset, "1.5"}, // as kDemuxerOffset
         {mpvname::kAccessReferences, "no"},
         {mpvname::kVo, "libmpv"},
         {mpvname::kIdle, "yes"},
@@ -129,6 +128,9 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         mpv_set_option_string(mpv, name, value);
     if (ao)
         mpv_set_option_string(mpv, mpvname::kAo, ao);
+    double offset = kDemuxerOffset;
+    mpv_set_option(mpv, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
+    demuxerOffset_ = offset;
     if (mpv_initialize(mpv) < 0) {
         mpv_.reset();
         return;

@@ -124,7 +124,7 @@ private:
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
     std::int64_t seekShown_ = 0; // the frame the pending seek shows
-    double demuxerOffset_ = 1.5; // seconds; back to 1.5 at each open
+    double demuxerOffset_ = 0;   // seconds; the default again at each open
     bool startHeld_ = false;
     std::uint64_t settleGeneration_ = 0;
 };

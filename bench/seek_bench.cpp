@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
         bare.measure(frame, bareSeek(frame));
     };
 
-    for (int i = 0; i < 30 && !failed; ++i) {
+    for (int i = 0; i < 40 && !failed; ++i) {
         player->setFileName("");
         QTest::qWait(100);
         bare.run({"stop"});
@@ -285,7 +285,7 @@ int main(int argc, char** argv) {
 
     std::mt19937 random(20000508);
     std::uniform_int_distribution<int> anyFrame(1, frames - 2);
-    for (int i = 0; i < 60 && !failed; ++i) {
+    for (int i = 0; i < 100 && !failed; ++i) {
         const int target = anyFrame(random);
         record(
             "seek", i,
@@ -296,7 +296,7 @@ int main(int argc, char** argv) {
     }
     for (int step : {+1, -1}) {
         const char* op = step > 0 ? "step forward" : "step back";
-        for (int i = 0; i < 40 && !failed; ++i) {
+        for (int i = 0; i < 60 && !failed; ++i) {
             const int from = anyFrame(random);
             place(from);
             const int to = from + step;

@@ -113,7 +113,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
             q,
             [this] {
                 repaintQueued = false;
-                q->update();
+                q->repaint(); // at once: a frame waits for no further event
             },
             Qt::QueuedConnection);
     }

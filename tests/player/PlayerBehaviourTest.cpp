@@ -142,6 +142,24 @@ TEST(PlayerTest, OddPathsOpenAsLocalFiles) {
     ASSERT_EQ(::chdir(old.c_str()), 0);
 }
 
+TEST(PlayerTest, OpeningOverAnotherMediumShowsTheNewFirstFrameAtTheOpenEvent) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("vp9.webm"));
+    for (int i = 0; i < 6; ++i) {
+        h.player->setCurrentPosition(77);
+        ASSERT_TRUE(h.waitShown(77));
+        if (i % 2)
+            h.player->Play();
+        int shownAtOpen = -2;
+        h.player->OnOpenStateChange = [&](TMediaPlayer2* sender, int, int state) {
+            if (state == kOpenStateOpen)
+                shownAtOpen = frameNumber(sender->lastFrame());
+        };
+        ASSERT_TRUE(h.openFixture(i % 2 ? "vp9.webm" : "h264_25.mp4"));
+        EXPECT_EQ(shownAtOpen, 0) << "round " << i;
+    }
+}
+
 TEST(PlayerTest, CommandsWhileOpeningApplyOnceOpen) {
     PlayerHarness h;
     h.player->setFileName(fixturePath("h264_25.mp4"));

@@ -16,6 +16,7 @@ struct Clip {
     int frames;
     int width;
     int height;
+    double rate;
 };
 
 void PrintTo(const Clip& clip, std::ostream* os) {
@@ -73,12 +74,18 @@ TEST_P(PlayerMediaTest, FrameStepsLandOnTheNeighbours) {
 
 TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrameAtTheLength) {
     const int frames = GetParam().frames;
+    QElapsedTimer playing;
+    playing.start();
     h.player->Play();
     EXPECT_EQ(h.player->PlayState(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 3; }, kTimeoutMs));
     const int early = h.shown();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > early + 2; }, kTimeoutMs));
     EXPECT_GT(h.player->CurrentPosition(), 0);
+    // A loaded machine may lag, but playback never runs ahead of its rate.
+    const int later = h.shown();
+    EXPECT_LE(later, GetParam().rate * playing.elapsed() / 1000.0 * 1.25 + 2)
+        << "frame " << later << " after " << playing.elapsed() << " ms";
 
     ASSERT_TRUE(h.waitPlayState(0));
     ASSERT_FALSE(h.positionsAtPlayChange.empty());
@@ -125,11 +132,14 @@ TEST_P(PlayerMediaTest, PausedPositionIsTheFrameShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, PlayerMediaTest,
-    ::testing::Values(Clip{"h264_25.mp4", 100, 320, 240}, Clip{"h264_2997.mp4", 120, 320, 240},
-                      Clip{"h264_60.mp4", 240, 320, 240}, Clip{"h264_640x480.mp4", 100, 640, 480},
-                      Clip{"h264_160x120.mp4", 100, 160, 120},
-                      Clip{"h264_audio.mkv", 100, 320, 240}, Clip{"vp9.webm", 100, 320, 240},
-                      Clip{"mpeg2.ts", 100, 320, 240}, Clip{"h264_gop250.ts", 100, 320, 240}),
+    ::testing::Values(Clip{"h264_25.mp4", 100, 320, 240, 25},
+                      Clip{"h264_2997.mp4", 120, 320, 240, 30000.0 / 1001},
+                      Clip{"h264_60.mp4", 240, 320, 240, 60},
+                      Clip{"h264_640x480.mp4", 100, 640, 480, 25},
+                      Clip{"h264_160x120.mp4", 100, 160, 120, 25},
+                      Clip{"h264_audio.mkv", 100, 320, 240, 25},
+                      Clip{"vp9.webm", 100, 320, 240, 25}, Clip{"mpeg2.ts", 100, 320, 240, 25},
+                      Clip{"h264_gop250.ts", 100, 320, 240, 25}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace_if(

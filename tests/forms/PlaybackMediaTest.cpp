@@ -6,10 +6,13 @@
 #include "FrameNumber.h"
 #include "MainUnit.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -37,6 +40,19 @@ protected:
         ASSERT_EQ(form.Opened[w], 1);
     }
     int Shown(int w) const { return frameNumber(form.Players[w]->lastFrame()); }
+    // Like QTest::qWaitFor, but looks every millisecond.
+    static bool PollFor(const std::function<bool()>& done) {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (!done()) {
+            if (elapsed.elapsed() > kTimeoutMs) {
+                return false;
+            }
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        return true;
+    }
     // Paused, with the position settled on the frame that the window shows.
     bool Settled(int w) const {
         const TMediaPlayer2* player = form.Players[w];
@@ -76,6 +92,14 @@ TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
     form.DelayFrames[1] = 10;
     form.mnuControlPlayClick(form.btnPlay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) >= 15; }, kTimeoutMs));
+    // Paused in the middle of a frame (25 fps: 40 ms), away from the moments
+    // when each player takes its next frame, so that the two pauses cannot
+    // fall on either side of one.
+    const int seen = Shown(0);
+    ASSERT_TRUE(PollFor([&] { return Shown(0) != seen; }));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    ASSERT_TRUE(PollFor([&] { return sinceChange.elapsed() >= 15; }));
     form.mnuControlPauseClick(form.btnPause);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
         << "shown " << Shown(0) << " and " << Shown(1);

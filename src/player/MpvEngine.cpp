@@ -27,6 +27,8 @@ namespace {
 
 // Audio-only media have no frames; their positions count at this nominal rate.
 constexpr double kAudioOnlyFrameRate = 25.0;
+// More frames than the video output ever holds before it shows them.
+constexpr std::int64_t kMaxInFlight = 4;
 // How far before a target the demuxer seeks (MPEG-TS with B-frames needs 1.5 s).
 constexpr double kDemuxerOffset = 1.5;
 
@@ -137,6 +139,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
     }
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv, 0, mpvname::kFrameDropCount, MPV_FORMAT_INT64);
     mpv_set_wakeup_callback(
         mpv,
         [](void* self) {
@@ -147,12 +150,13 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
                 &engine->pump_, [engine] { engine->drainEvents(); }, Qt::QueuedConnection);
         },
         this);
-    renderer_ = std::make_unique<MpvRenderer>(mpv, [this](std::uint64_t ticket) {
+    renderer_ = std::make_unique<MpvRenderer>(mpv, [this](std::uint64_t ticket, bool newFrame) {
         if (MediaEngineListener* listener = listener_)
             listener->engineFrameReady();
-        if (ticket != 0)
+        if (ticket != 0 || newFrame)
             QMetaObject::invokeMethod(
-                &pump_, [this, ticket] { onRendered(ticket); }, Qt::QueuedConnection);
+                &pump_, [this, ticket, newFrame] { onRendered(ticket, newFrame); },
+                Qt::QueuedConnection);
     });
     if (!renderer_->valid())
         renderer_.reset();
@@ -185,6 +189,7 @@ void MpvEngine::open(const std::string& path) {
     seekPending_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
+    inFlight_.clear();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
     if (renderer_)
         renderer_->clear();
@@ -256,6 +261,7 @@ void MpvEngine::pause() {
     if (openState_ != EngineOpenState::Open)
         return;
     cancelHeldStart();
+    inFlight_.clear();
     if (playState_ == EnginePlayState::Playing) {
         setPause(true);
         settlePosition();
@@ -271,6 +277,7 @@ void MpvEngine::stop() {
     if (openState_ != EngineOpenState::Open)
         return;
     cancelHeldStart();
+    inFlight_.clear();
     if (playState_ == EnginePlayState::Playing) {
         setPause(true);
         settlePosition();
@@ -367,6 +374,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         if (std::strcmp(property->name, mpvname::kTimePos) == 0 &&
             property->format == MPV_FORMAT_DOUBLE)
             handleTimePos(*static_cast<const double*>(property->data));
+        else if (std::strcmp(property->name, mpvname::kFrameDropCount) == 0 &&
+                 property->format == MPV_FORMAT_INT64)
+            handleFramesDropped(*static_cast<const std::int64_t*>(property->data));
         else if (std::strcmp(property->name, mpvname::kEofReached) == 0 &&
                  property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
             handleEndReached();
@@ -488,13 +498,47 @@ void MpvEngine::handlePlaybackRestart() {
                     replyData(kReplySeekCheck, seekGeneration_));
 }
 
+// While playing, mpv's time is that of the frame handed to the video output,
+// which shows it one or two frames later. The frames handed over wait in
+// inFlight_ until a new picture goes up; a picture shows the oldest.
 void MpvEngine::handleTimePos(double time) {
     if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
         seekPending_ || atEnd_)
         return;
-    const double frame = clampedFrame(clock_.frameAt(time));
+    const auto frame = static_cast<std::int64_t>(clampedFrame(clock_.frameAt(time)));
+    if (facts_.width == 0) { // nothing to wait for without a picture
+        if (frame != position_)
+            reportPosition(static_cast<double>(frame));
+        return;
+    }
+    const auto last = inFlight_.empty() ? static_cast<std::int64_t>(position_) : inFlight_.back();
+    if (frame <= last)
+        return;
+    if (frame - last > kMaxInFlight) { // a jump, not playback: nothing in between is shown
+        inFlight_.clear();
+        inFlight_.push_back(frame);
+    } else {
+        for (std::int64_t next = last + 1; next <= frame; ++next)
+            inFlight_.push_back(next);
+    }
+    // Pictures that never came (a stalled output) hold the position back no further.
+    while (inFlight_.size() > static_cast<std::size_t>(kMaxInFlight))
+        showNextInFlight();
+}
+
+void MpvEngine::showNextInFlight() {
+    const std::int64_t frame = inFlight_.front();
+    inFlight_.pop_front();
     if (frame != position_)
-        reportPosition(frame);
+        reportPosition(static_cast<double>(frame));
+}
+
+void MpvEngine::handleFramesDropped(std::int64_t count) {
+    const std::int64_t dropped = count - droppedFrames_;
+    droppedFrames_ = count;
+    // Frames the output dropped will not go up: skip them.
+    for (std::int64_t i = 0; i < dropped && !inFlight_.empty(); ++i)
+        inFlight_.pop_front();
 }
 
 void MpvEngine::handleEndReached() {
@@ -502,11 +546,15 @@ void MpvEngine::handleEndReached() {
         seekPending_)
         return;
     atEnd_ = true;
+    inFlight_.clear();
     reportPosition(facts_.frames);
     setPlayState(EnginePlayState::Stopped);
 }
 
-void MpvEngine::onRendered(std::uint64_t ticket) {
+void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
+    if (newFrame && openState_ == EngineOpenState::Open && playState_ == EnginePlayState::Playing &&
+        !seekPending_ && !atEnd_ && !inFlight_.empty())
+        showNextInFlight();
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
         return;
@@ -591,6 +639,7 @@ void MpvEngine::seekTo(double frame) {
     atEnd_ = false;
     reportPosition(target);
     // The end position shows the last frame.
+    inFlight_.clear();
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
     issueSeek();
 }
@@ -689,6 +738,8 @@ void MpvEngine::setPlayState(EnginePlayState state) {
 }
 
 void MpvEngine::reportPosition(double frame) {
+    if (playState_ != EnginePlayState::Playing)
+        inFlight_.clear();
     position_ = frame;
     if (MediaEngineListener* listener = listener_)
         listener->enginePositionChanged(frame);

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,8 +73,10 @@ private:
     void handleReply(std::uint64_t userdata, const mpv_event& event);
     void handlePlaybackRestart();
     void handleTimePos(double time);
+    void showNextInFlight();
+    void handleFramesDropped(std::int64_t count);
     void handleEndReached();
-    void onRendered(std::uint64_t ticket);
+    void onRendered(std::uint64_t ticket, bool newFrame);
     void onProbed(std::uint64_t generation, const ProbeResult& result);
     void finishOpening();
     void failOpening();
@@ -123,6 +126,9 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
+    // Frames handed to the video output while playing, not yet on the picture.
+    std::deque<std::int64_t> inFlight_;
+    std::int64_t droppedFrames_ = 0;
     std::int64_t seekShown_ = 0; // the frame the pending seek shows
     double demuxerOffset_ = 0;   // seconds; the default again at each open
     bool startHeld_ = false;

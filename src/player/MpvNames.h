@@ -30,6 +30,7 @@ inline constexpr const char* kDisplayWidth = "dwidth";
 inline constexpr const char* kDisplayHeight = "dheight";
 inline constexpr const char* kContainerFps = "container-fps";
 inline constexpr const char* kDuration = "duration";
+inline constexpr const char* kFrameDropCount = "frame-drop-count";
 
 // Commands.
 inline constexpr const char* kLoadFile = "loadfile";

@@ -32,7 +32,7 @@ QImage alignedImage(QSize size) {
 
 } // namespace
 
-MpvRenderer::MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t)> onRendered)
+MpvRenderer::MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t, bool)> onRendered)
     : mpv_(mpv), onRendered_(std::move(onRendered)) {
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
@@ -133,7 +133,7 @@ void MpvRenderer::run() {
             publishPending();
             mpv_render_context_report_swap(context_);
         }
-        onRendered_(ticket);
+        onRendered_(ticket, target != 0);
     }
 }
 

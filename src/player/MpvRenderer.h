@@ -18,9 +18,11 @@ namespace velarion {
 
 class MpvRenderer {
 public:
-    // onRendered runs on the render thread after each picture, with the
-    // ticket of the last requestRender() that this picture answers, or 0.
-    MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t ticket)> onRendered);
+    // onRendered runs on the render thread after each picture has gone up,
+    // with the ticket of the last requestRender() that it answers (or 0) and
+    // whether it is a new video frame rather than the same one again.
+    MpvRenderer(mpv_handle* mpv,
+                std::function<void(std::uint64_t ticket, bool newFrame)> onRendered);
     // Joins the render thread, then frees the render context: call it before
     // the mpv handle is destroyed.
     ~MpvRenderer();
@@ -56,7 +58,7 @@ private:
 
     mpv_handle* mpv_;
     mpv_render_context* context_ = nullptr;
-    std::function<void(std::uint64_t)> onRendered_;
+    std::function<void(std::uint64_t, bool)> onRendered_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

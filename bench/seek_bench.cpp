@@ -65,6 +65,7 @@ public:
                  {"hr-seek-demuxer-offset", "1.5"},
                  {"access-references", "no"},
                  {"vo", "libmpv"},
+                 {"keepaspect", "no"},
                  {"idle", "yes"},
                  {"pause", "yes"},
                  {"hwdec", "no"},

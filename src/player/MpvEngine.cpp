@@ -122,6 +122,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         {mpvname::kHrSeek, "yes"},
         {mpvname::kAccessReferences, "no"},
         {mpvname::kVo, "libmpv"},
+        {mpvname::kKeepAspect, "no"}, // the picture fills the control
         {mpvname::kIdle, "yes"},
         {mpvname::kPause, "yes"},
         {mpvname::kHwdec, hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe"},

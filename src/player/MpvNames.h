@@ -16,6 +16,7 @@ inline constexpr const char* kHrSeek = "hr-seek";
 inline constexpr const char* kHrSeekDemuxerOffset = "hr-seek-demuxer-offset";
 inline constexpr const char* kAccessReferences = "access-references";
 inline constexpr const char* kVo = "vo";
+inline constexpr const char* kKeepAspect = "keepaspect";
 inline constexpr const char* kAo = "ao";
 inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kHwdec = "hwdec";

@@ -90,6 +90,21 @@ TEST(PlayerTest, AnEmptyFileNameClosesWithoutAnEndOfMedium) {
     EXPECT_EQ(h.openChanges.size(), 1u) << "closing a closed player reports nothing";
 }
 
+TEST(PlayerTest, PaintsThePictureStretchedToItsSizeAndBlackWithoutOne) {
+    PlayerHarness h(QSize(400, 100));
+    ASSERT_TRUE(h.openFixture("h264_25.mp4"));
+    h.player->setCurrentPosition(37);
+    ASSERT_TRUE(h.waitShown(37));
+    const QImage painted = h.player->grab().toImage();
+    EXPECT_EQ(painted.size(), QSize(400, 100));
+    EXPECT_EQ(frameNumber(painted), 37);
+
+    h.player->setFileName("");
+    const QImage closed = h.player->grab().toImage();
+    for (QPoint point : {QPoint(5, 5), QPoint(200, 50), QPoint(395, 95)})
+        EXPECT_EQ(closed.pixelColor(point), QColor(Qt::black)) << point.x() << "," << point.y();
+}
+
 TEST(PlayerTest, SoundOnlyMediaHaveNoPictureAndStillEndAtTheirLength) {
     PlayerHarness h;
     ASSERT_TRUE(h.openFixture("audio.wav"));

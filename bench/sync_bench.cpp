@@ -205,11 +205,11 @@ int main(int argc, char** argv) {
     }
     const double together = results[1][0].share();
     const double reference = results[1][1].share();
+    const bool belowBar = minimum >= 0 && together < minimum;
+    if (belowBar) {
+        std::fprintf(stderr, "sync: %.2f %% is below the bar of %.2f %%\n", together, minimum);
+    }
     std::printf("sync: %.2f %%, reference %.2f %%, ratio %.2f\n", together, reference,
                 reference > 0 ? together / reference : 0.0);
-    if (minimum >= 0 && together < minimum) {
-        std::fprintf(stderr, "sync: %.2f %% is below the bar of %.2f %%\n", together, minimum);
-        return 1;
-    }
-    return 0;
+    return belowBar ? 1 : 0;
 }

@@ -44,6 +44,7 @@ enum Reply : std::uint64_t {
     kReplyDuration,
     kReplySettle,
     kReplySeekCheck,
+    kReplyEndCheck,
 };
 constexpr int kReplyShift = 56;
 constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
@@ -431,6 +432,14 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
             retrySeek();
         return;
     }
+    case kReplyEndCheck: {
+        // The end may have come while the seek was still being checked.
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (generation == (seekGeneration_ & kGenerationMask) && ok && !seekPending_ &&
+            property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
+            handleEndReached();
+        return;
+    }
     case kReplySettle: {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
         if (generation != (settleGeneration_ & kGenerationMask) || !ok ||
@@ -676,6 +685,9 @@ void MpvEngine::retrySeek() {
 void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingRestart_ = false;
+    if (playState_ == EnginePlayState::Playing)
+        getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
+                    replyData(kReplyEndCheck, seekGeneration_));
     if (startHeld_)
         StartGate::shared().check();
 }

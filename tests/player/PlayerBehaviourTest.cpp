@@ -224,6 +224,20 @@ TEST(PlayerTest, ASeekWhilePlayingGoesOnFromTheTarget) {
     EXPECT_EQ(h.positionsAtPlayChange.back().first, 240);
 }
 
+TEST(PlayerTest, AJumpToTheEndWhilePlayingEndsTheMedium) {
+    PlayerHarness h;
+    ASSERT_TRUE(h.openFixture("h264_25.mp4"));
+    for (double target : {100.0, 99.0}) {
+        h.player->Play();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2 && h.shown() < 50; }, kTimeoutMs));
+        h.player->setCurrentPosition(target);
+        ASSERT_TRUE(h.waitPlayState(0)) << "to " << target;
+        EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
+        EXPECT_EQ(h.positionsAtPlayChange.back().first, 100);
+        EXPECT_TRUE(h.waitShown(99));
+    }
+}
+
 TEST(PlayerTest, StopHaltsOnTheFrameShownAndKeepsIt) {
     PlayerHarness h;
     ASSERT_TRUE(h.openFixture("h264_25.mp4"));

@@ -3,8 +3,6 @@
 #include "MainUnit.h"
 #include "RepeatChoice.h"
 
-#include <QLabel>
-
 #include <algorithm>
 #include <cstdlib>
 

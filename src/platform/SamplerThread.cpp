@@ -1,6 +1,7 @@
 #include "SamplerThread.h"
 
 #include <atomic>
+#include <utility>
 
 namespace velarion {
 

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QString>
 
 #include <atomic>
 
@@ -55,6 +56,9 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     std::atomic<int> pictureHeight{0};
     std::atomic<bool> repaintQueued{false};
     bool mute = false;
+    // The last open ended closed without a close being asked for: the window
+    // says so instead of staying black.
+    bool openFailed = false;
     int displayMode = mpFrames;
     int displaySize = mpFitToSize;
 
@@ -89,6 +93,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
         updateRenderSize();
         const int newState = openStateValue(state);
         const int oldState = openState.exchange(newState);
+        openFailed = newState == kOpenStateClosed && !fileName.empty();
         if (oldState != newState)
             fire(q->OnOpenStateChange, oldState, newState);
         requestRepaint();
@@ -142,6 +147,7 @@ TMediaPlayer2::~TMediaPlayer2() {
 
 void TMediaPlayer2::setFileName(const std::string& path) {
     d_->fileName = path;
+    d_->openFailed = false;
     if (path.empty())
         d_->engine->close();
     else
@@ -240,8 +246,10 @@ QImage TMediaPlayer2::lastFrame() const {
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QImage picture = d_->engine->picture();
-    if (picture.isNull()) {
+    if (picture.isNull() || d_->openFailed) {
         painter.fillRect(rect(), Qt::black);
+        if (d_->openFailed)
+            paintOpenFailure(painter);
         return;
     }
     if (d_->displaySize == mpDefaultSize) {
@@ -254,6 +262,17 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
     }
     painter.end();
     emit framePainted();
+}
+
+void TMediaPlayer2::paintOpenFailure(QPainter& painter) {
+    const std::string& path = d_->fileName;
+    const std::size_t slash = path.find_last_of('/');
+    const QString name =
+        QString::fromLocal8Bit(slash == std::string::npos ? path : path.substr(slash + 1));
+    painter.setPen(QColor(224, 224, 224));
+    const QRect area = rect().adjusted(8, 8, -8, -8);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWrapAnywhere,
+                     QStringLiteral("このファイルは再生できません\n") + name);
 }
 
 void TMediaPlayer2::resizeEvent(QResizeEvent* event) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+class QPainter;
+
 namespace velarion {
 
 class MediaEngine;
@@ -81,6 +83,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void paintOpenFailure(QPainter& painter);
+
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

@@ -18,6 +18,16 @@ namespace {
 
 class BrokenMediaTest : public ::testing::TestWithParam<std::string> {};
 
+// Pixels of the painted control that are not black: the failure message.
+int litPixels(TMediaPlayer2* player) {
+    const QImage shot = player->grab().toImage();
+    int lit = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            lit += qGray(shot.pixel(x, y)) > 128;
+    return lit;
+}
+
 // "<dir>" stands for a folder, "<missing>" for a path that does not exist.
 std::string brokenPath(const std::string& name) {
     if (name == "<dir>")
@@ -40,6 +50,9 @@ TEST_P(BrokenMediaTest, EndsClosedWithItsEventAndLeavesAnotherPlayerPlaying) {
     EXPECT_EQ(h.player->MediaLength(), 0);
     EXPECT_EQ(h.player->PictureWidth(), 0);
     EXPECT_EQ(h.player->PictureHeight(), 0);
+    EXPECT_GT(litPixels(h.player), 50) << "the window says the file cannot be played";
+    h.player->setFileName("");
+    EXPECT_EQ(litPixels(h.player), 0) << "a closed window is black again";
 
     const int before = other.shown();
     EXPECT_TRUE(QTest::qWaitFor([&] { return other.shown() > before + 2; }, kTimeoutMs));

@@ -256,24 +256,16 @@ void MpvEngine::play() {
 }
 
 void MpvEngine::pause() {
-    if (openState_ == EngineOpenState::Opening) {
-        wanted_ = EnginePlayState::Paused;
-        return;
-    }
-    if (openState_ != EngineOpenState::Open)
-        return;
-    cancelHeldStart();
-    inFlight_.clear();
-    if (playState_ == EnginePlayState::Playing) {
-        setPause(true);
-        settlePosition();
-    }
-    setPlayState(EnginePlayState::Paused);
+    halt(EnginePlayState::Paused);
 }
 
 void MpvEngine::stop() {
+    halt(EnginePlayState::Stopped);
+}
+
+void MpvEngine::halt(EnginePlayState state) {
     if (openState_ == EngineOpenState::Opening) {
-        wanted_ = EnginePlayState::Stopped;
+        wanted_ = state;
         return;
     }
     if (openState_ != EngineOpenState::Open)
@@ -284,7 +276,7 @@ void MpvEngine::stop() {
         setPause(true);
         settlePosition();
     }
-    setPlayState(EnginePlayState::Stopped);
+    setPlayState(state);
 }
 
 void MpvEngine::seek(double frame) {

@@ -89,6 +89,8 @@ private:
     void setDemuxerOffset(double seconds);
     void settlePosition();
     void setPause(bool pause);
+    // Pause and stop differ only in the state they leave behind.
+    void halt(EnginePlayState state);
     // A start held back until the pending seek (and any other player's that
     // was started together with it) has landed; see StartGate.
     void holdStart();

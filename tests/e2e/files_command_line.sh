@@ -11,11 +11,6 @@ velarion=$1
 media=$2
 . "$(dirname "$0")/xsession.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # size WINDOW: "WIDTH HEIGHT" of the window.
 size() {
     xwininfo -id "$1" | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }'
@@ -67,12 +62,7 @@ while [ "$(size "$window")" != "$want" ]; do
     sleep 0.05
 done
 
-exit_by_menu "$window"
-set +e
-wait "$app"
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "the program ended with $rc"
+exit_cleanly "$window" "$app"
 [ -s "$dump" ] || fail "no state was written"
 
 expected="$work/expected"

@@ -8,11 +8,6 @@ velarion=$1
 media=$2
 . "$(dirname "$0")/xsession.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # geometry WINDOW: "X Y WIDTH HEIGHT" of the window on the screen.
 geometry() {
     xwininfo -id "$1" | awk '
@@ -76,10 +71,5 @@ alt_enter
 wait_geometry "$window" "$before" ||
     fail "the second Alt+Enter left the window at $(geometry "$window"), not at $before"
 
-exit_by_menu "$window"
-set +e
-wait "$app"
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "the program ended with $rc"
+exit_cleanly "$window" "$app"
 echo "full screen: ok"

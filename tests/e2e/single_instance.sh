@@ -6,11 +6,6 @@ set -eu
 velarion=$1
 . "$(dirname "$0")/xsession.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
 # A second start while the first runs.
 "$velarion" &
 first=$!
@@ -25,12 +20,7 @@ windows=$(xdotool search --onlyvisible --name '^Velarion$' | wc -l)
 [ "$windows" -eq 1 ] || fail "$windows main windows are shown"
 kill -0 "$first" 2>/dev/null || fail "the first copy is gone"
 [ "$(main_window "$first")" = "$window" ] || fail "the first copy's window changed"
-exit_by_menu "$window"
-set +e
-wait "$first"
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "the first copy ended with $rc after File > Exit"
+exit_cleanly "$window" "$first" "the first copy"
 
 # A copy killed with SIGKILL does not block the next start.
 "$velarion" &
@@ -43,10 +33,5 @@ wait "$killed" 2>/dev/null || true
 next=$!
 started="$next"
 window=$(main_window "$next") || fail "no window after a killed copy"
-exit_by_menu "$window"
-set +e
-wait "$next"
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "the copy after the killed one ended with $rc"
+exit_cleanly "$window" "$next" "the copy after the killed one"
 echo "single instance: ok"

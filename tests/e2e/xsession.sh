@@ -2,6 +2,11 @@
 # folder for the single-instance lock, and helpers to find and close windows.
 # Everything started here is ended by its own id on exit.
 
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
@@ -53,4 +58,15 @@ main_window() {
 exit_by_menu() {
     xdotool windowfocus --sync "$1"
     xdotool key --delay 100 alt+f x
+}
+
+# Chooses File > Exit in window $1 and fails unless process $2 then ends with
+# exit code 0; $3 names the process in the message.
+exit_cleanly() {
+    exit_by_menu "$1"
+    set +e
+    wait "$2"
+    rc=$?
+    set -e
+    [ "$rc" -eq 0 ] || fail "${3:-the program} ended with $rc after File > Exit"
 }

@@ -9,31 +9,14 @@ cmake --build "$build" --target velarion_bench_four -j8 >/dev/null
 bench="$build/bench/velarion_bench_four"
 
 # Four clips, long enough for the run: the frame-number pattern of the test
-# media (tools/make_fixtures.sh) on four different greys.
+# media on four different greys.
 media="$build/bench-media"
-mkdir -p "$media"
-pattern() { # grey
-    chain="color=c=$1:s=1920x1080:r=30,format=yuv420p"
-    chain="$chain,drawbox=x=0:y=0:w=iw:h=ih/4:color=black:t=fill"
-    k=0
-    while [ $k -lt 12 ]; do
-        chain="$chain,drawbox=x=$k*iw/12:y=0:w=($k+1)*iw/12-$k*iw/12:h=ih/4:color=white:t=fill"
-        chain="$chain:enable='mod(floor(n/$((1 << k))),2)'"
-        k=$((k + 1))
-    done
-    printf '%s' "$chain"
-}
 frames=$(((seconds + 6) * 30))
 clips=""
 for grey in 0x707070 0x808080 0x909090 0x8c8c8c; do
-    clip="$media/four_${grey}_$frames.mp4"
-    if [ ! -e "$clip" ]; then
-        ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "$(pattern $grey)" \
-            -frames:v "$frames" -c:v libx264 -preset veryfast -g 250 -keyint_min 250 \
-            -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$clip.tmp"
-        mv "$clip.tmp" "$clip"
-    fi
-    clips="$clips $clip"
+    name="four_${grey}_$frames.mp4"
+    sh "$root/tools/make_fixtures.sh" "$media" --clip "$name" 1920x1080 30 "$frames" "$grey"
+    clips="$clips $media/$name"
 done
 
 out="$build/bench-four.txt"

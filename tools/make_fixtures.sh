@@ -23,20 +23,28 @@
 #   notmedia.mp4      text
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
+#
+# make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY: only the clip
+# NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB).
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --clip NAME SIZE RATE FRAMES GREY]" >&2
     exit 2
 fi
 out=$1
 bench=${2:-}
+if [ "$bench" = "--clip" ] && [ $# -ne 7 ]; then
+    echo "usage: make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY" >&2
+    exit 2
+fi
 mkdir -p "$out"
 
-# The frame-number pattern on a grey picture of the given size and rate.
+# The frame-number pattern on a grey picture of the given size and rate, mid
+# grey unless a grey is given.
 pattern() {
     size=$1
     rate=$2
-    chain="color=c=0x808080:s=$size:r=$rate,format=yuv420p"
+    chain="color=c=${3:-0x808080}:s=$size:r=$rate,format=yuv420p"
     chain="$chain,drawbox=x=0:y=0:w=iw:h=ih/4:color=black:t=fill"
     k=0
     while [ $k -lt 12 ]; do
@@ -62,8 +70,11 @@ make() {
 }
 
 h264() { # size rate frames output
-    ff -f lavfi -i "$(pattern "$1" "$2")" -frames:v "$3" -c:v libx264 -preset veryfast \
-        -g 250 -keyint_min 250 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$4"
+    h264_on 0x808080 "$@"
+}
+h264_on() { # grey size rate frames output
+    ff -f lavfi -i "$(pattern "$2" "$3" "$1")" -frames:v "$4" -c:v libx264 -preset veryfast \
+        -g 250 -keyint_min 250 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$5"
 }
 audio_video_mkv() {
     ff -itsoffset 0.5 -f lavfi -i "$(pattern 320x240 25)" \
@@ -96,6 +107,10 @@ truncated() {
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
 
+if [ "$bench" = "--clip" ]; then
+    make "$3" h264_on "$7" "$4" "$5" "$6"
+    exit 0
+fi
 make h264_25.mp4 h264 320x240 25 100
 make h264_2997.mp4 h264 320x240 30000/1001 120
 make h264_60.mp4 h264 320x240 60 240

@@ -6,11 +6,11 @@
 //
 // usage: velarion_bench_four four|reference SECONDS ZOOM CLIP1 CLIP2 CLIP3 CLIP4
 
+#include "BareMpv.h"
 #include "FrameNumber.h"
 #include "MainUnit.h"
 
 #include <mpv/client.h>
-#include <mpv/render.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,15 +20,12 @@
 #include <sys/resource.h>
 
 #include <array>
-#include <atomic>
 #include <clocale>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -168,74 +165,25 @@ int runFour(int seconds, int zoom, const std::vector<std::string>& clips) {
     return 0;
 }
 
-// One libmpv handle as the program sets it up, rendering every new frame at
-// a fixed size on its own thread and reading its frame number.
+// One bare libmpv handle on its clip, counting the frames it renders.
 class BarePlayer {
 public:
-    BarePlayer(const std::string& clip, QSize size) : size_(size) {
-        std::setlocale(LC_NUMERIC, "C");
-        mpv_ = mpv_create();
-        for (auto [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"config", "no"},
-                 {"ytdl", "no"},
-                 {"load-scripts", "no"},
-                 {"input-default-bindings", "no"},
-                 {"input-vo-keyboard", "no"},
-                 {"osc", "no"},
-                 {"osd-level", "0"},
-                 {"keep-open", "yes"},
-                 {"hr-seek", "yes"},
-                 {"hr-seek-demuxer-offset", "1.5"},
-                 {"access-references", "no"},
-                 {"vo", "libmpv"},
-                 {"idle", "yes"},
-                 {"pause", "yes"},
-                 {"hwdec", "no"},
-                 {"ao", "null"}}) {
-            mpv_set_option_string(mpv_, name, value);
-        }
-        mpv_initialize(mpv_);
-        char api[] = MPV_RENDER_API_TYPE_SW;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_create(&render_, mpv_, params);
-        stride_ = (static_cast<size_t>(size.width()) * 4 + 63) / 64 * 64;
-        pixels_ = static_cast<uchar*>(std::aligned_alloc(64, stride_ * size.height()));
-        thread_ = std::thread([this] { renderLoop(); });
-        mpv_render_context_set_update_callback(
-            render_,
-            [](void* self) {
-                auto* bare = static_cast<BarePlayer*>(self);
-                std::lock_guard lock(bare->mutex_);
-                bare->update_ = true;
-                bare->wake_.notify_one();
-            },
-            this);
+    BarePlayer(const std::string& clip, QSize size)
+        : bare_(size, [this](int frame) {
+              std::lock_guard lock(mutex_);
+              count_.seen(frame);
+          }) {
         const char* load[] = {"loadfile", clip.c_str(), nullptr};
-        mpv_command(mpv_, load);
-    }
-    ~BarePlayer() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-        mpv_render_context_free(render_);
-        mpv_terminate_destroy(mpv_);
-        std::free(pixels_);
+        mpv_command(bare_.handle(), load);
     }
 
-    void drainEvents() {
-        while (mpv_wait_event(mpv_, 0)->event_id != MPV_EVENT_NONE) {
-        }
-    }
-    void play() { mpv_set_property_string(mpv_, "pause", "no"); }
+    void drainEvents() { bare_.drainEvents(); }
+    void play() { mpv_set_property_string(bare_.handle(), "pause", "no"); }
     bool playing() {
         int paused = 1;
         double position = 0;
-        mpv_get_property(mpv_, "pause", MPV_FORMAT_FLAG, &paused);
-        mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &position);
+        mpv_get_property(bare_.handle(), "pause", MPV_FORMAT_FLAG, &paused);
+        mpv_get_property(bare_.handle(), "time-pos", MPV_FORMAT_DOUBLE, &position);
         return paused == 0 && position > 0;
     }
     FrameCount takeCount() {
@@ -248,52 +196,9 @@ public:
     }
 
 private:
-    void renderLoop() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || update_; });
-            if (stop_) {
-                return;
-            }
-            update_ = false;
-            lock.unlock();
-            int frame = -2;
-            if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
-                int size[2] = {size_.width(), size_.height()};
-                char format[] = "bgr0";
-                int block = 0;
-                mpv_render_param params[] = {
-                    {MPV_RENDER_PARAM_SW_SIZE, size},
-                    {MPV_RENDER_PARAM_SW_FORMAT, format},
-                    {MPV_RENDER_PARAM_SW_STRIDE, &stride_},
-                    {MPV_RENDER_PARAM_SW_POINTER, pixels_},
-                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-                    {MPV_RENDER_PARAM_INVALID, nullptr},
-                };
-                mpv_render_context_render(render_, params);
-                mpv_render_context_report_swap(render_);
-                const QImage view(pixels_, size_.width(), size_.height(),
-                                  static_cast<qsizetype>(stride_), QImage::Format_RGB32);
-                frame = frameNumber(view);
-            }
-            lock.lock();
-            if (frame != -2) {
-                count_.seen(frame);
-            }
-        }
-    }
-
-    QSize size_;
-    mpv_handle* mpv_ = nullptr;
-    mpv_render_context* render_ = nullptr;
-    size_t stride_ = 0;
-    uchar* pixels_ = nullptr;
-    std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    bool update_ = false;
-    bool stop_ = false;
     FrameCount count_;
+    velarion::bench::BareMpv bare_; // last: its render thread ends before the count goes
 };
 
 int runReference(int seconds, int zoom, const std::vector<std::string>& clips) {

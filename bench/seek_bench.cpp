@@ -4,11 +4,11 @@
 //
 // velarion_bench_seek CLIP FRAMES RATE
 
+#include "BareMpv.h"
 #include "FrameNumber.h"
 #include "TMediaPlayer2.h"
 
 #include <mpv/client.h>
-#include <mpv/render.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,9 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <clocale>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +26,6 @@
 #include <mutex>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -45,61 +42,21 @@ double nowMs() {
     return clockTimer.nsecsElapsed() / 1e6;
 }
 
-// The reference: libmpv alone, rendering on its own thread as soon as a frame
-// is there, and noting when the wanted frame number was rendered.
-class BareMpv {
+// The reference: libmpv alone, noting when the wanted frame number was
+// rendered.
+class BareReference {
 public:
-    BareMpv() {
-        std::setlocale(LC_NUMERIC, "C");
-        mpv_ = mpv_create();
-        for (auto [name, value] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"config", "no"},
-                 {"ytdl", "no"},
-                 {"load-scripts", "no"},
-                 {"input-default-bindings", "no"},
-                 {"input-vo-keyboard", "no"},
-                 {"osc", "no"},
-                 {"osd-level", "0"},
-                 {"keep-open", "yes"},
-                 {"hr-seek", "yes"},
-                 {"hr-seek-demuxer-offset", "1.5"},
-                 {"access-references", "no"},
-                 {"vo", "libmpv"},
-                 {"keepaspect", "no"},
-                 {"idle", "yes"},
-                 {"pause", "yes"},
-                 {"hwdec", "no"},
-                 {"ao", "null"}})
-            mpv_set_option_string(mpv_, name, value);
-        mpv_initialize(mpv_);
-        char api[] = MPV_RENDER_API_TYPE_SW;
-        mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},
-                                     {MPV_RENDER_PARAM_INVALID, nullptr}};
-        mpv_render_context_create(&render_, mpv_, params);
-        stride_ = (kSize.width() * 4 + 63) / 64 * 64;
-        pixels_ = static_cast<uchar*>(std::aligned_alloc(64, stride_ * kSize.height()));
-        thread_ = std::thread([this] { run(); });
-        mpv_render_context_set_update_callback(
-            render_,
-            [](void* self) {
-                auto* bare = static_cast<BareMpv*>(self);
-                std::lock_guard lock(bare->mutex_);
-                bare->update_ = true;
-                bare->wake_.notify_all();
-            },
-            this);
-    }
-    ~BareMpv() {
-        {
-            std::lock_guard lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-        mpv_render_context_free(render_);
-        mpv_terminate_destroy(mpv_);
-        std::free(pixels_);
-    }
+    BareReference()
+        : bare_(kSize,
+                [this](int shown) {
+                    const double at = nowMs();
+                    std::lock_guard lock(mutex_);
+                    if (shown == wanted_ && hitMs_ < 0) {
+                        hitMs_ = at;
+                        hit_.notify_all();
+                    }
+                },
+                {{"keepaspect", "no"}}) {}
 
     // Runs the command and lets it settle, unmeasured.
     void run(const std::vector<std::string>& command) { measure(-1, command, 100); }
@@ -117,69 +74,25 @@ public:
         for (const auto& arg : command)
             argv.push_back(arg.c_str());
         argv.push_back(nullptr);
-        mpv_command_async(mpv_, 0, argv.data());
+        mpv_command_async(bare_.handle(), 0, argv.data());
         std::unique_lock lock(mutex_);
         const auto deadline =
             std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (hitMs_ < 0 && std::chrono::steady_clock::now() < deadline) {
             lock.unlock();
-            while (mpv_wait_event(mpv_, 0)->event_id != MPV_EVENT_NONE) {
-            }
+            bare_.drainEvents();
             lock.lock();
-            wake_.wait_for(lock, std::chrono::milliseconds(2));
+            hit_.wait_for(lock, std::chrono::milliseconds(2));
         }
         return hitMs_ < 0 ? -1 : hitMs_ - start;
     }
 
 private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || update_; });
-            if (stop_)
-                return;
-            update_ = false;
-            lock.unlock();
-            if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
-                int size[2] = {kSize.width(), kSize.height()};
-                char format[] = "bgr0";
-                int block = 0;
-                mpv_render_param params[] = {
-                    {MPV_RENDER_PARAM_SW_SIZE, size},
-                    {MPV_RENDER_PARAM_SW_FORMAT, format},
-                    {MPV_RENDER_PARAM_SW_STRIDE, &stride_},
-                    {MPV_RENDER_PARAM_SW_POINTER, pixels_},
-                    {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-                    {MPV_RENDER_PARAM_INVALID, nullptr},
-                };
-                mpv_render_context_render(render_, params);
-                mpv_render_context_report_swap(render_);
-                const QImage view(pixels_, kSize.width(), kSize.height(),
-                                  static_cast<qsizetype>(stride_), QImage::Format_RGB32);
-                const int shown = frameNumber(view);
-                const double at = nowMs();
-                lock.lock();
-                if (shown == wanted_ && hitMs_ < 0) {
-                    hitMs_ = at;
-                    wake_.notify_all();
-                }
-                continue;
-            }
-            lock.lock();
-        }
-    }
-
-    mpv_handle* mpv_ = nullptr;
-    mpv_render_context* render_ = nullptr;
-    std::size_t stride_ = 0;
-    uchar* pixels_ = nullptr;
-    std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable wake_;
-    bool update_ = false;
-    bool stop_ = false;
+    std::condition_variable hit_;
     int wanted_ = -1;
     double hitMs_ = -1;
+    velarion::bench::BareMpv bare_; // last: its render thread ends before the rest goes
 };
 
 // Runs the command and returns the ms until the player painted the wanted frame.
@@ -235,7 +148,7 @@ int main(int argc, char** argv) {
     player->setAutoStart(false);
     player->setGeometry(QRect(QPoint(0, 0), kSize));
     window.show();
-    BareMpv bare;
+    BareReference bare;
 
     std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> samples;
     const char* order[] = {"open", "seek", "step forward", "step back"};

@@ -35,6 +35,7 @@ using velarion::test::frameNumber;
 
 constexpr QSize kSize(960, 540);
 constexpr int kTimeoutMs = 30000;
+constexpr int kSettleMs = 100;
 
 QElapsedTimer clockTimer;
 
@@ -154,16 +155,20 @@ int main(int argc, char** argv) {
     const char* order[] = {"open", "seek", "step forward", "step back"};
     bool failed = false;
     // Both are measured on the same target, in turns first, so that neither
-    // gains from going second.
+    // gains from going second. The second waits until the first has finished
+    // what its command set going after the frame (decoding ahead, reading the
+    // file's facts): measured at once, it paid ~5 ms for the other's work.
     auto record = [&](const char* op, int turn, const std::function<double()>& measurePlayer,
                       const std::function<double()>& measureReference) {
         double widget = -1;
         double reference = -1;
         if (turn % 2) {
             reference = measureReference();
+            QTest::qWait(kSettleMs);
             widget = measurePlayer();
         } else {
             widget = measurePlayer();
+            QTest::qWait(kSettleMs);
             reference = measureReference();
         }
         if (widget < 0 || reference < 0) {

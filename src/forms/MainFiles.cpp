@@ -3,34 +3,7 @@
 #include "FileDialogs.h"
 #include "MainUnit.h"
 
-#include <unistd.h>
-
 namespace velarion {
-
-namespace {
-
-bool EnterFolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return false;
-    }
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    return ::chdir(folder.c_str()) == 0;
-}
-
-} // namespace
-
-// The dialog does not keep the current directory: it is left at the folder
-// the files were chosen in, which relative entries of list files resolve
-// against from then on. The chosen paths are absolute, so a folder that
-// cannot be entered changes nothing else.
-std::vector<std::string> TfrmMain::RunOpenDialog(QWidget* owner, const std::string& openFilter) {
-    std::vector<std::string> paths = ChooseFilesToOpen(owner, openFilter);
-    if (!paths.empty()) {
-        EnterFolderOf(paths.front());
-    }
-    return paths;
-}
 
 void TfrmMain::mnuFileOpenClick(QObject* Sender) {
     const std::vector<std::string> paths = OpenDialog(this, OpenFilter);

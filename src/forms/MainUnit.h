@@ -2,6 +2,7 @@
 // The main window: its form, its state and its handlers. The handlers live in
 // several source files by concern; this header is the one class.
 
+#include "FileDialogs.h"
 #include "MainControls.h"
 #include "Playlist.h"
 #include "SamplerThread.h"
@@ -251,8 +252,7 @@ public:
     // cancelled. Tests put their own chooser here.
     using OpenChooser =
         std::function<std::vector<std::string>(QWidget* owner, const std::string& openFilter)>;
-    static std::vector<std::string> RunOpenDialog(QWidget* owner, const std::string& openFilter);
-    OpenChooser OpenDialog = RunOpenDialog;
+    OpenChooser OpenDialog = ChooseFilesToOpen;
     // The modal dialogs while they are up (see ActiveDialog), else null.
     QWidget* frmListEdit = nullptr;
     QWidget* frmFrames = nullptr;

@@ -51,8 +51,7 @@ SeekRange SeekMaxRule(const bool present[kWindowCount], const int32_t opened[kWi
             v = Larger(v, static_cast<uint32_t>(WholeFrame(mediaLength[i])));
             range.maxLabel[i] = FormatGeneral(mediaLength[i]);
         } else {
-            range.maxLabel[i] =
-                std::string("0"); // not the bare literal: GCC 12 -Wrestrict misfires
+            range.maxLabel[i] = "0";
         }
     }
     range.max = static_cast<int32_t>(v);

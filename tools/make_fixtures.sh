@@ -21,6 +21,10 @@
 #   truncated.mp4     the first half of an H.264 mp4 whose index is at its end
 #   empty.mp4         zero bytes
 #   notmedia.mp4      text
+#   tone_440.mp4      H.264, 320x240, 30 fps, 300 frames on 0x806040, with AAC audio: a
+#   tone_660.mp4      sine of the named frequency for the whole clip; each on its own
+#   tone_880.mp4      colour (0x408060, 0x604080, 0x808040 in this order), so that
+#   tone_1100.mp4     a screenshot tells the windows apart
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
 #
@@ -104,6 +108,12 @@ truncated() {
     head -c $((size / 2)) "$whole" >"$1"
     rm -f "$whole"
 }
+tone() { # frequency colour output
+    ff -f lavfi -i "$(pattern 320x240 30 "$2")" \
+        -f lavfi -i "sine=frequency=$1:sample_rate=48000:duration=10" \
+        -map 0:v -map 1:a -frames:v 300 -c:v libx264 -preset veryfast -g 250 -keyint_min 250 \
+        -sc_threshold 0 -pix_fmt yuv420p -c:a aac -b:a 96k -f mp4 "$3"
+}
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
 
@@ -125,6 +135,10 @@ make audio.wav audio
 make truncated.mp4 truncated
 make empty.mp4 empty
 make notmedia.mp4 notmedia
+make tone_440.mp4 tone 440 0x806040
+make tone_660.mp4 tone 660 0x408060
+make tone_880.mp4 tone 880 0x604080
+make tone_1100.mp4 tone 1100 0x808040
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30.mp4 h264 1920x1080 30 600
 fi

@@ -1,8 +1,12 @@
 #include "MainUnit.h"
 #include "SingleInstance.h"
 #include "TApplication.h"
+#include "TerminationSignals.h"
 
 #include <QDateTime>
+#include <QWidget>
+
+#include <chrono>
 
 #include <clocale>
 #include <cstdio>
@@ -37,11 +41,26 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     TApplication::setApplicationName(QStringLiteral("Velarion"));
 
+    // A signal ends the program as File > Exit does, dialogs first; the
+    // watchdog ends it anyway if that takes longer than the grace period.
+    TfrmMain* mainForm = nullptr;
+    TerminationSignals termination(
+        [&mainForm] {
+            for (int i = 0; i < 64 && TApplication::activeModalWidget(); ++i)
+                TApplication::activeModalWidget()->close();
+            if (mainForm)
+                mainForm->mnuFileExitClick(nullptr);
+        },
+        std::chrono::milliseconds(1500));
+
     try {
         TfrmMain frmMain({}, std::move(params));
+        mainForm = &frmMain;
         frmMain.show();
         TApplication::exec();
+        mainForm = nullptr;
     } catch (const std::exception& e) {
+        mainForm = nullptr;
         TApplication::ShowException(e.what());
     }
     return 0;

@@ -2,6 +2,7 @@
 
 #include "MpvNames.h"
 #include "MpvRenderer.h"
+#include "PlayerLog.h"
 #include "StartGate.h"
 
 #include <mpv/client.h>
@@ -31,6 +32,10 @@ constexpr double kAudioOnlyFrameRate = 25.0;
 constexpr std::int64_t kMaxInFlight = 4;
 // How far before a target the demuxer seeks (MPEG-TS with B-frames needs 1.5 s).
 constexpr double kDemuxerOffset = 1.5;
+// Desktop sound servers first, then the kernel's devices. Never SDL: its audio
+// state is global, and several players in one process crash it. When none can
+// start, mpv falls back on no sound and the picture keeps the system's time.
+constexpr const char* kAudioOutputs = "pipewire,pulse,alsa";
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -72,6 +77,27 @@ std::string formatSeconds(double seconds) {
     return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
+// The least severe of libmpv's messages that the log category lets through.
+const char* mpvLogLevel() {
+    if (lcMpv().isDebugEnabled())
+        return "v";
+    if (lcMpv().isInfoEnabled())
+        return "info";
+    return "warn";
+}
+
+void logMpvMessage(const mpv_event_log_message& message) {
+    QByteArray text(message.text);
+    while (text.endsWith('\n'))
+        text.chop(1);
+    if (message.log_level <= MPV_LOG_LEVEL_WARN)
+        qCWarning(lcMpv, "[%s] %s", message.prefix, text.constData());
+    else if (message.log_level <= MPV_LOG_LEVEL_INFO)
+        qCInfo(lcMpv, "[%s] %s", message.prefix, text.constData());
+    else
+        qCDebug(lcMpv, "[%s] %s", message.prefix, text.constData());
+}
+
 const char* environment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
@@ -111,6 +137,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
     mpv_handle* mpv = mpv_.get();
     const char* hwdec = environment("VELARION_HWDEC");
     const char* ao = environment("VELARION_AO");
+    silenceChosen_ = ao && std::strcmp(ao, "null") == 0;
     const std::pair<const char*, const char*> options[] = {
         {mpvname::kConfig, "no"},
         {mpvname::kYtdl, "no"},
@@ -127,11 +154,11 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         {mpvname::kIdle, "yes"},
         {mpvname::kPause, "yes"},
         {mpvname::kHwdec, hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe"},
+        {mpvname::kAo, ao ? ao : kAudioOutputs},
+        {mpvname::kAudioFallbackToNull, "yes"},
     };
     for (const auto& [name, value] : options)
         mpv_set_option_string(mpv, name, value);
-    if (ao)
-        mpv_set_option_string(mpv, mpvname::kAo, ao);
     double offset = kDemuxerOffset;
     mpv_set_option(mpv, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
     demuxerOffset_ = offset;
@@ -142,6 +169,8 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, mpvname::kFrameDropCount, MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, 0, mpvname::kCurrentAo, MPV_FORMAT_STRING);
+    mpv_request_log_messages(mpv, mpvLogLevel());
     mpv_set_wakeup_callback(
         mpv,
         [](void* self) {
@@ -206,7 +235,8 @@ void MpvEngine::open(const std::string& path) {
 
     // A local file, never a protocol, an option or a folder that mpv would list.
     if (!valid() || path.empty() || !isReadableFile(path)) {
-        failOpening();
+        opening_.path = path;
+        failOpening(valid() ? "not a readable file" : "the player could not be set up");
         return;
     }
     const std::string local = path.front() == '/' ? path : "./" + path;
@@ -354,7 +384,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         if (openState_ != EngineOpenState::Closed && fileIsOurs_ &&
             end->playlist_entry_id == expectedEntry_) {
             if (openState_ == EngineOpenState::Opening)
-                failOpening();
+                failOpening(end->reason == MPV_END_FILE_REASON_ERROR
+                                ? mpv_error_string(end->error)
+                                : "no stream that can be played");
             else
                 close();
         }
@@ -362,6 +394,9 @@ void MpvEngine::handleEvent(const mpv_event& event) {
     }
     case MPV_EVENT_PLAYBACK_RESTART:
         handlePlaybackRestart();
+        break;
+    case MPV_EVENT_LOG_MESSAGE:
+        logMpvMessage(*static_cast<const mpv_event_log_message*>(event.data));
         break;
     case MPV_EVENT_PROPERTY_CHANGE: {
         const auto* property = static_cast<const mpv_event_property*>(event.data);
@@ -371,6 +406,10 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         else if (std::strcmp(property->name, mpvname::kFrameDropCount) == 0 &&
                  property->format == MPV_FORMAT_INT64)
             handleFramesDropped(*static_cast<const std::int64_t*>(property->data));
+        else if (std::strcmp(property->name, mpvname::kCurrentAo) == 0)
+            handleAudioOutput(property->format == MPV_FORMAT_STRING
+                                  ? *static_cast<const char* const*>(property->data)
+                                  : nullptr);
         else if (std::strcmp(property->name, mpvname::kEofReached) == 0 &&
                  property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
             handleEndReached();
@@ -392,7 +431,7 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
         if (!opening)
             return;
         if (!ok) {
-            failOpening();
+            failOpening(mpv_error_string(event.error));
             return;
         }
         if (const auto* result = static_cast<const mpv_event_command*>(event.data);
@@ -543,6 +582,15 @@ void MpvEngine::handleFramesDropped(std::int64_t count) {
         inFlight_.pop_front();
 }
 
+void MpvEngine::handleAudioOutput(const char* name) {
+    // "null" chosen by mpv, not by us: no output could start.
+    const bool silent = name && std::strcmp(name, "null") == 0;
+    if (silent && !audioFailed_ && !silenceChosen_)
+        qCWarning(lcPlayer, "%s: no sound output could start; playing without sound",
+                  opening_.path.c_str());
+    audioFailed_ = silent;
+}
+
 void MpvEngine::handleEndReached() {
     if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
         seekPending_)
@@ -621,7 +669,8 @@ void MpvEngine::finishOpening() {
         reportOpenState();
 }
 
-void MpvEngine::failOpening() {
+void MpvEngine::failOpening(const char* reason) {
+    qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
     cancelHeldStart();
     command({mpvname::kStop}, kReplyNone);
     if (renderer_)

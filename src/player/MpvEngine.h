@@ -22,7 +22,7 @@ namespace velarion {
 class MpvRenderer;
 
 // Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
-// names the audio output (tests and benchmarks use "null").
+// names libmpv's audio outputs instead of the desktop's ("null": no sound).
 class MpvEngine final : public MediaEngine {
 public:
     MpvEngine();
@@ -79,7 +79,8 @@ private:
     void onRendered(std::uint64_t ticket, bool newFrame);
     void onProbed(std::uint64_t generation, const ProbeResult& result);
     void finishOpening();
-    void failOpening();
+    void failOpening(const char* reason);
+    void handleAudioOutput(const char* name);
 
     void seekTo(double frame);
     void issueSeek();
@@ -135,6 +136,8 @@ private:
     double demuxerOffset_ = 0;   // seconds; the default again at each open
     bool startHeld_ = false;
     std::uint64_t settleGeneration_ = 0;
+    bool silenceChosen_ = false; // VELARION_AO=null
+    bool audioFailed_ = false;
 };
 
 } // namespace velarion

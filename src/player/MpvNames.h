@@ -18,6 +18,7 @@ inline constexpr const char* kAccessReferences = "access-references";
 inline constexpr const char* kVo = "vo";
 inline constexpr const char* kKeepAspect = "keepaspect";
 inline constexpr const char* kAo = "ao";
+inline constexpr const char* kAudioFallbackToNull = "audio-fallback-to-null";
 inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kHwdec = "hwdec";
 
@@ -32,6 +33,7 @@ inline constexpr const char* kDisplayHeight = "dheight";
 inline constexpr const char* kContainerFps = "container-fps";
 inline constexpr const char* kDuration = "duration";
 inline constexpr const char* kFrameDropCount = "frame-drop-count";
+inline constexpr const char* kCurrentAo = "current-ao";
 
 // Commands.
 inline constexpr const char* kLoadFile = "loadfile";

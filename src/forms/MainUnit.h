@@ -372,9 +372,6 @@ private:
     void SetUpPlayer(TMediaPlayer2* player, int tag);
     QLabel* FrameLabel(QWidget* parent, int x, int y, const QString& hint);
     QLabel* SlashLabel(QWidget* parent, int x, int y);
-    TMenuItem* Item(QMenu* menu, const char* caption, int tag);
-    TMenuItem* SubMenu(QMenu* parentMenu, const char* caption);
-    TMenuItem* Separator(QMenu* menu);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

@@ -132,14 +132,14 @@ void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
             if (n > 1 && next < list.size()) {
                 const int32_t playState = host_.PlayState(w);
                 const std::string path = list[next];
-                host_.DetachSeekBarChange();
-                host_.SetFileName(w, path);
-                host_.AttachSeekBarChange();
+                {
+                    SeekBarChangeDetached detached(host_);
+                    host_.SetFileName(w, path);
+                }
                 RestorePlayState(w, playState);
             } else if (n <= 1) {
-                host_.DetachSeekBarChange();
+                SeekBarChangeDetached detached(host_);
                 host_.SetFileName(w, "");
-                host_.AttachSeekBarChange();
             }
         }
     }

@@ -28,6 +28,21 @@ public:
     virtual void AttachSeekBarChange() = 0;
 };
 
+// Detaches the seek bar's change handler while the program itself moves the
+// bar or changes a medium, and attaches it again when it goes out of scope.
+class SeekBarChangeDetached {
+public:
+    explicit SeekBarChangeDetached(PlaylistHost& host) : host_(host) {
+        host_.DetachSeekBarChange();
+    }
+    ~SeekBarChangeDetached() { host_.AttachSeekBarChange(); }
+    SeekBarChangeDetached(const SeekBarChangeDetached&) = delete;
+    SeekBarChangeDetached& operator=(const SeekBarChangeDetached&) = delete;
+
+private:
+    PlaylistHost& host_;
+};
+
 // Does a path name an existing file or folder? A path holding a NUL byte, or
 // longer than any path can be, names nothing.
 bool PathExists(const std::string& path);

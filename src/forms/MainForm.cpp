@@ -529,13 +529,7 @@ void TfrmMain::BindHandlers() {
     AttachSeekBarChange();
 
     for (TMediaPlayer2* player : {MediaPlayer0, MediaPlayer1}) {
-        player->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
-            MediaPlayerOpenStateChange(sender, oldState, newState);
-        };
-        player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
-            MediaPlayerPlayStateChange(sender, oldState, newState);
-        };
-        RouteParentNotify(player);
+        BindPlayer(player);
     }
     for (TImage* image : {imgImage0, imgImage1}) {
         image->OnMouseUp = [this](TImage* sender, Qt::MouseButton button, int x, int y) {
@@ -545,7 +539,13 @@ void TfrmMain::BindHandlers() {
     connect(tmrTimer, &QTimer::timeout, this, [this] { tmrTimerTimer(tmrTimer); });
 }
 
-void TfrmMain::RouteParentNotify(TMediaPlayer2* player) {
+void TfrmMain::BindPlayer(TMediaPlayer2* player) {
+    player->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+        MediaPlayerOpenStateChange(sender, oldState, newState);
+    };
+    player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+        MediaPlayerPlayStateChange(sender, oldState, newState);
+    };
     connect(player, &TMediaPlayer2::mouseDown, this,
             [this, player](Qt::MouseButton button, QPoint pos) {
                 uint32_t code = WM_LBUTTONDOWN;

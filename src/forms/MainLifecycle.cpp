@@ -153,12 +153,8 @@ void TfrmMain::FormClose(QObject*) {
     WriteStateDumpIfAsked(*this);
     for (int i = 0; i < kWindowCount; ++i) {
         if (Opened[i] == 1 && Players[i] != nullptr) {
-            Players[i]->OnOpenStateChange = nullptr;
+            OpenStateChangeDetached detached(*Players[i]);
             Players[i]->setFileName("");
-            Players[i]->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState,
-                                                   int newState) {
-                MediaPlayerOpenStateChange(sender, oldState, newState);
-            };
         }
     }
     StopSampler();

@@ -283,8 +283,9 @@ public:
 
     // A player with its engine from the factory, not yet set up or placed.
     TMediaPlayer2* NewPlayer(QWidget* parent);
-    // Mouse presses on the player reach OnWMParentNotify in client coordinates.
-    void RouteParentNotify(TMediaPlayer2* player);
+    // The player's events reach the media-event handlers, and its mouse
+    // presses OnWMParentNotify in client coordinates.
+    void BindPlayer(TMediaPlayer2* player);
 
     // ---- Handlers: transport.
     void btnSelClick(QObject* Sender);

@@ -43,6 +43,9 @@ private:
     PlaylistHost& host_;
 };
 
+// Stop, Pause or Play for play state 0, 1 or 2; nothing for any other.
+void RestorePlayState(PlaylistHost& host, int w, int32_t playState);
+
 // Does a path name an existing file or folder? A path holding a NUL byte, or
 // longer than any path can be, names nothing.
 bool PathExists(const std::string& path);
@@ -67,7 +70,6 @@ private:
     bool OpenListFile(const std::string& path, OpenLists& open,
                       std::vector<FileIdentity>& identities);
     void FinishListFile(int w, ListFileReader& list);
-    void RestorePlayState(int w, int32_t playState);
     // The position, the player and the count after entry k left a list that
     // held n entries with p current; `list` from index `first` on holds what
     // remains.

@@ -556,12 +556,7 @@ void TfrmMain::BindPlayer(TMediaPlayer2* player) {
                 } else if (button != Qt::LeftButton) {
                     return;
                 }
-                const QPoint client = player->mapTo(ClientArea, pos);
-                TMessage message;
-                message.Msg = WM_PARENTNOTIFY;
-                message.WParam = code;
-                message.LParam = (static_cast<uint32_t>(client.y() & 0xFFFF) << 16) |
-                                 static_cast<uint32_t>(client.x() & 0xFFFF);
+                TMessage message = ParentNotifyMessage(code, player->mapTo(ClientArea, pos));
                 OnWMParentNotify(message);
             });
 }

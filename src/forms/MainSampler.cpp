@@ -79,19 +79,7 @@ void TfrmMain::tbSeekBarChange(QObject*) {
         player->setCurrentPosition(std::min(v, WholeFrame(player->MediaLength())));
         NowFrameLabels[i]->setText(
             QString::fromStdString(FormatGeneral(player->CurrentPosition())));
-        switch (state) {
-        case kStopped:
-            player->Stop();
-            break;
-        case kPaused:
-            player->Pause();
-            break;
-        case kPlaying:
-            player->Play();
-            break;
-        default:
-            break;
-        }
+        RestorePlayState(*this, i, state);
     }
 }
 

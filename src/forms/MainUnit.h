@@ -47,6 +47,21 @@ enum : uint32_t {
     WM_MBUTTONDOWN = 0x207,
 };
 
+// WM_PARENTNOTIFY for a mouse button going down at a point in client
+// coordinates, and the point it carries; each coordinate travels as an
+// unsigned 16-bit number.
+inline TMessage ParentNotifyMessage(uint32_t buttonDown, QPoint client) {
+    TMessage message;
+    message.Msg = WM_PARENTNOTIFY;
+    message.WParam = buttonDown;
+    message.LParam = (static_cast<uint32_t>(client.y() & 0xFFFF) << 16) |
+                     static_cast<uint32_t>(client.x() & 0xFFFF);
+    return message;
+}
+inline QPoint MessagePoint(const TMessage& message) {
+    return {static_cast<int>(message.LParam & 0xFFFF), static_cast<int>(message.LParam >> 16)};
+}
+
 // Files dropped onto the main window, as path bytes, and the drop point in
 // client coordinates.
 struct TDropFiles {

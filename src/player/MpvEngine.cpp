@@ -1,6 +1,7 @@
 #include "MpvEngine.h"
 
 #include "MpvNames.h"
+#include "MpvOptions.h"
 #include "MpvRenderer.h"
 #include "StartGate.h"
 
@@ -29,8 +30,6 @@ namespace {
 constexpr double kAudioOnlyFrameRate = 25.0;
 // More frames than the video output ever holds before it shows them.
 constexpr std::int64_t kMaxInFlight = 4;
-// How far before a target the demuxer seeks (MPEG-TS with B-frames needs 1.5 s).
-constexpr double kDemuxerOffset = 1.5;
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -111,25 +110,10 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
     mpv_handle* mpv = mpv_.get();
     const char* hwdec = environment("VELARION_HWDEC");
     const char* ao = environment("VELARION_AO");
-    const std::pair<const char*, const char*> options[] = {
-        {mpvname::kConfig, "no"},
-        {mpvname::kYtdl, "no"},
-        {mpvname::kLoadScripts, "no"},
-        {mpvname::kInputDefaultBindings, "no"},
-        {mpvname::kInputVoKeyboard, "no"},
-        {mpvname::kOsc, "no"},
-        {mpvname::kOsdLevel, "0"},
-        {mpvname::kKeepOpen, "yes"},
-        {mpvname::kHrSeek, "yes"},
-        {mpvname::kAccessReferences, "no"},
-        {mpvname::kVo, "libmpv"},
-        {mpvname::kKeepAspect, "no"}, // the picture fills the control
-        {mpvname::kIdle, "yes"},
-        {mpvname::kPause, "yes"},
-        {mpvname::kHwdec, hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe"},
-    };
-    for (const auto& [name, value] : options)
+    for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv, name, value);
+    mpv_set_option_string(mpv, mpvname::kHwdec,
+                          hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe");
     if (ao)
         mpv_set_option_string(mpv, mpvname::kAo, ao);
     double offset = kDemuxerOffset;

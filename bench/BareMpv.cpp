@@ -1,40 +1,30 @@
 #include "BareMpv.h"
 
 #include "FrameNumber.h"
+#include "MpvOptions.h"
 
 #include <QImage>
 
 #include <clocale>
 #include <cstdlib>
+#include <utility>
 
 namespace velarion::bench {
 
-BareMpv::BareMpv(QSize size, std::function<void(int)> onFrame,
-                 std::initializer_list<Option> extraOptions)
+BareMpv::BareMpv(QSize size, std::function<void(int)> onFrame)
     : size_(size), onFrame_(std::move(onFrame)) {
     std::setlocale(LC_NUMERIC, "C");
     mpv_ = mpv_create();
-    for (auto [name, value] : std::initializer_list<Option>{{"config", "no"},
-                                                            {"ytdl", "no"},
-                                                            {"load-scripts", "no"},
-                                                            {"input-default-bindings", "no"},
-                                                            {"input-vo-keyboard", "no"},
-                                                            {"osc", "no"},
-                                                            {"osd-level", "0"},
-                                                            {"keep-open", "yes"},
-                                                            {"hr-seek", "yes"},
-                                                            {"hr-seek-demuxer-offset", "1.5"},
-                                                            {"access-references", "no"},
-                                                            {"vo", "libmpv"},
-                                                            {"idle", "yes"},
-                                                            {"pause", "yes"},
-                                                            {"hwdec", "no"},
-                                                            {"ao", "null"}}) {
+    for (auto [name, value] : kEmbeddedPlayerOptions) {
         mpv_set_option_string(mpv_, name, value);
     }
-    for (auto [name, value] : extraOptions) {
-        mpv_set_option_string(mpv_, name, value);
-    }
+    // Where the engine asks the environment, the choice the benchmarks make
+    // for the program too: software decoding (VELARION_HWDEC=no) and the
+    // desktop's sound outputs, on bench/run's sound server.
+    mpv_set_option_string(mpv_, mpvname::kHwdec, "no");
+    mpv_set_option_string(mpv_, mpvname::kAo, kDesktopAudioOutputs);
+    double offset = kDemuxerOffset;
+    mpv_set_option(mpv_, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
     mpv_initialize(mpv_);
     char api[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, api},

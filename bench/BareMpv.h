@@ -1,4 +1,4 @@
-// The benchmarks' reference: one libmpv handle with the program's options,
+// The benchmarks' reference: one libmpv handle with the engine's options,
 // rendering every new frame in software at a fixed size on its own thread and
 // reading the frame number from the pixels.
 #pragma once
@@ -11,20 +11,16 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
-#include <initializer_list>
 #include <mutex>
 #include <thread>
-#include <utility>
 
 namespace velarion::bench {
 
 class BareMpv {
 public:
-    using Option = std::pair<const char*, const char*>;
     // onFrame runs on the render thread with the number of each frame
-    // rendered (negative when unreadable); extra options follow the program's.
-    BareMpv(QSize size, std::function<void(int)> onFrame,
-            std::initializer_list<Option> extraOptions = {});
+    // rendered (negative when unreadable).
+    BareMpv(QSize size, std::function<void(int)> onFrame);
     ~BareMpv();
     BareMpv(const BareMpv&) = delete;
     BareMpv& operator=(const BareMpv&) = delete;

@@ -252,7 +252,6 @@ int runReference(int seconds, int zoom, const std::vector<std::string>& clips) {
 
 int main(int argc, char** argv) {
     setenv("VELARION_HWDEC", "no", 1);
-    setenv("VELARION_AO", "null", 1);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     if (argc != 4 + kClips) {

@@ -48,16 +48,14 @@ double nowMs() {
 class BareReference {
 public:
     BareReference()
-        : bare_(kSize,
-                [this](int shown) {
-                    const double at = nowMs();
-                    std::lock_guard lock(mutex_);
-                    if (shown == wanted_ && hitMs_ < 0) {
-                        hitMs_ = at;
-                        hit_.notify_all();
-                    }
-                },
-                {{"keepaspect", "no"}}) {}
+        : bare_(kSize, [this](int shown) {
+              const double at = nowMs();
+              std::lock_guard lock(mutex_);
+              if (shown == wanted_ && hitMs_ < 0) {
+                  hitMs_ = at;
+                  hit_.notify_all();
+              }
+          }) {}
 
     // Runs the command and lets it settle, unmeasured.
     void run(const std::vector<std::string>& command) { measure(-1, command, 100); }
@@ -132,7 +130,6 @@ std::string secondsText(int frame, double rate) {
 
 int main(int argc, char** argv) {
     setenv("VELARION_HWDEC", "no", 1);
-    setenv("VELARION_AO", "null", 1);
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: velarion_bench_seek CLIP FRAMES RATE\n");

@@ -8,5 +8,5 @@ seconds=${1:-60}
 cmake --build "$build" --target velarion_bench_sync -j8 >/dev/null
 fixtures="$build/fixtures"
 sh "$root/tools/make_fixtures.sh" "$fixtures" --bench
-QT_QPA_PLATFORM=offscreen VELARION_HWDEC=no VELARION_AO=null \
+QT_QPA_PLATFORM=offscreen VELARION_HWDEC=no \
     exec "$build/bench/velarion_bench_sync" "$fixtures/h264_1080p30.mp4" "$seconds" ${2:+"$2"}

@@ -14,6 +14,7 @@ PACKAGES="
     ffmpeg mpv
     xvfb xauth x11-utils xdotool imagemagick
     fonts-ipafont-gothic
+    pulseaudio pulseaudio-utils
     googletest libgtest-dev libgmock-dev
     clang-format
     time

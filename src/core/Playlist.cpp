@@ -88,20 +88,20 @@ void PlaylistOps::FinishListFile(int w, ListFileReader& list) {
     list.Close();
     host_.WindowRedraw();
     if (loaded) {
-        RestorePlayState(w, playState);
+        RestorePlayState(host_, w, playState);
     }
 }
 
-void PlaylistOps::RestorePlayState(int w, int32_t playState) {
+void RestorePlayState(PlaylistHost& host, int w, int32_t playState) {
     switch (playState) {
     case kStopped:
-        host_.Stop(w);
+        host.Stop(w);
         break;
     case kPaused:
-        host_.Pause(w);
+        host.Pause(w);
         break;
     case kPlaying:
-        host_.Play(w);
+        host.Play(w);
         break;
     default:
         break;
@@ -132,14 +132,14 @@ void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
             if (n > 1 && next < list.size()) {
                 const int32_t playState = host_.PlayState(w);
                 const std::string path = list[next];
-                host_.DetachSeekBarChange();
-                host_.SetFileName(w, path);
-                host_.AttachSeekBarChange();
-                RestorePlayState(w, playState);
+                {
+                    SeekBarChangeDetached detached(host_);
+                    host_.SetFileName(w, path);
+                }
+                RestorePlayState(host_, w, playState);
             } else if (n <= 1) {
-                host_.DetachSeekBarChange();
+                SeekBarChangeDetached detached(host_);
                 host_.SetFileName(w, "");
-                host_.AttachSeekBarChange();
             }
         }
     }
@@ -165,7 +165,7 @@ void PlaylistOps::StateKeepingLoad(int w, int k) {
     const int32_t playState = host_.PlayState(w);
     const std::string path = list[static_cast<std::size_t>(k)];
     host_.SetFileName(w, path);
-    RestorePlayState(w, playState);
+    RestorePlayState(host_, w, playState);
 }
 
 } // namespace velarion

@@ -28,6 +28,24 @@ public:
     virtual void AttachSeekBarChange() = 0;
 };
 
+// Detaches the seek bar's change handler while the program itself moves the
+// bar or changes a medium, and attaches it again when it goes out of scope.
+class SeekBarChangeDetached {
+public:
+    explicit SeekBarChangeDetached(PlaylistHost& host) : host_(host) {
+        host_.DetachSeekBarChange();
+    }
+    ~SeekBarChangeDetached() { host_.AttachSeekBarChange(); }
+    SeekBarChangeDetached(const SeekBarChangeDetached&) = delete;
+    SeekBarChangeDetached& operator=(const SeekBarChangeDetached&) = delete;
+
+private:
+    PlaylistHost& host_;
+};
+
+// Stop, Pause or Play for play state 0, 1 or 2; nothing for any other.
+void RestorePlayState(PlaylistHost& host, int w, int32_t playState);
+
 // Does a path name an existing file or folder? A path holding a NUL byte, or
 // longer than any path can be, names nothing.
 bool PathExists(const std::string& path);
@@ -52,7 +70,6 @@ private:
     bool OpenListFile(const std::string& path, OpenLists& open,
                       std::vector<FileIdentity>& identities);
     void FinishListFile(int w, ListFileReader& list);
-    void RestorePlayState(int w, int32_t playState);
     // The position, the player and the count after entry k left a list that
     // held n entries with p current; `list` from index `first` on holds what
     // remains.

@@ -86,13 +86,7 @@ void TfrmAbout::keyPressEvent(QKeyEvent* event) {
 
 void RunAboutDialog(MainWindowState& state, QWidget* owner, QWidget** activeDialogSlot) {
     TfrmAbout dialog(owner);
-    if (activeDialogSlot)
-        *activeDialogSlot = &dialog;
-    state.ActiveDialog = kDialogAbout;
-    dialog.exec();
-    state.ActiveDialog = kNoDialog;
-    if (activeDialogSlot)
-        *activeDialogSlot = nullptr;
+    RunModal(dialog, state, kDialogAbout, activeDialogSlot);
 }
 
 } // namespace velarion

@@ -38,4 +38,14 @@ void PlaceLabel(QLabel& label, const QRect& design) {
                       std::max(design.height(), text.height()));
 }
 
+void RunModal(QDialog& dialog, MainWindowState& state, int32_t kind, QWidget** activeDialogSlot) {
+    if (activeDialogSlot)
+        *activeDialogSlot = &dialog;
+    state.ActiveDialog = kind;
+    dialog.exec();
+    state.ActiveDialog = kNoDialog;
+    if (activeDialogSlot)
+        *activeDialogSlot = nullptr;
+}
+
 } // namespace velarion

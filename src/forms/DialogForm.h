@@ -1,12 +1,17 @@
 #pragma once
 // What the program's dialogs share: their font and their fixed frame.
 
+#include "WindowState.h"
+
 #include <QFont>
 #include <QString>
+
+#include <cstdint>
 
 class QDialog;
 class QLabel;
 class QRect;
+class QWidget;
 
 namespace velarion {
 
@@ -20,5 +25,9 @@ void MakeFixedDialog(QDialog& dialog, int clientWidth, int clientHeight, const Q
 // Puts a label at its design place; like an auto-sized label it grows to its
 // text, which the fallback font can make wider than the design allowed for.
 void PlaceLabel(QLabel& label, const QRect& design);
+
+// Shows the dialog modally; while it is up, ActiveDialog holds its kind and
+// *activeDialogSlot (if given) the dialog.
+void RunModal(QDialog& dialog, MainWindowState& state, int32_t kind, QWidget** activeDialogSlot);
 
 } // namespace velarion

@@ -77,13 +77,7 @@ void TfrmFrames::done(int result) {
 
 void RunFramesDialog(MainWindowState& state, QWidget* owner, QWidget** activeDialogSlot) {
     TfrmFrames dialog(state, owner);
-    if (activeDialogSlot)
-        *activeDialogSlot = &dialog;
-    state.ActiveDialog = kDialogFrames;
-    dialog.exec();
-    state.ActiveDialog = kNoDialog;
-    if (activeDialogSlot)
-        *activeDialogSlot = nullptr;
+    RunModal(dialog, state, kDialogFrames, activeDialogSlot);
 }
 
 } // namespace velarion

@@ -398,13 +398,7 @@ void TfrmListEdit::dropEvent(QDropEvent* event) {
 void RunListEditDialog(MainWindowState& state, PlaylistOps& ops, PlaylistHost& host, QWidget* owner,
                        QWidget** activeDialogSlot) {
     TfrmListEdit dialog(state, ops, host, owner);
-    if (activeDialogSlot)
-        *activeDialogSlot = &dialog;
-    state.ActiveDialog = kDialogListEdit;
-    dialog.exec();
-    state.ActiveDialog = kNoDialog;
-    if (activeDialogSlot)
-        *activeDialogSlot = nullptr;
+    RunModal(dialog, state, kDialogListEdit, activeDialogSlot);
 }
 
 } // namespace velarion

@@ -15,8 +15,10 @@
 namespace velarion {
 
 // A menu item; one with a submenu carries it as its menu(). Choosing a
-// checkable item leaves its check mark alone: the handlers set it. While an
-// item is hidden Qt reports it disabled; its own state returns when shown.
+// checkable item leaves its check mark alone: the handlers set it (in a radio
+// group the choice may clear the group's other mark first; the handlers set
+// that one too). While an item is hidden Qt reports it disabled; its own state
+// returns when shown.
 class TMenuItem : public QAction {
     Q_OBJECT
 public:

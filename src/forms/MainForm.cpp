@@ -4,6 +4,7 @@
 #include "MainUnit.h"
 #include "Pictures.h"
 
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QFont>
 #include <QLabel>
@@ -11,6 +12,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <vector>
 
 namespace velarion {
 
@@ -229,218 +232,275 @@ void TfrmMain::BuildVideoArea() {
     tmrTimer->setTimerType(Qt::PreciseTimer);
 }
 
-TMenuItem* TfrmMain::Item(QMenu* menu, const char* caption, int tag) {
-    auto* item = new TMenuItem(QString::fromUtf8(caption), tag, this);
-    menu->addAction(item);
-    return item;
-}
-
-TMenuItem* TfrmMain::SubMenu(QMenu* parentMenu, const char* caption) {
-    auto* item = new TMenuItem(QString::fromUtf8(caption), 0, this);
-    auto* menu = new QMenu(this);
-    menu->setFont(font());
-    item->setMenu(menu);
-    if (parentMenu != nullptr) {
-        parentMenu->addAction(item);
-    } else {
-        dlgMainMenu->addAction(item);
-    }
-    return item;
-}
-
-TMenuItem* TfrmMain::Separator(QMenu* menu) {
-    auto* item = new TMenuItem(QString(), 0, this);
-    item->setSeparator(true);
-    menu->addAction(item);
-    return item;
-}
-
 namespace {
 
-QMenu* MenuOf(TMenuItem* item) {
-    return item->menu();
+using Handler = void (TfrmMain::*)(QObject* Sender);
+
+// A row's initial state; a checked item is checkable.
+enum : unsigned { kCheckable = 1, kChecked = 2 | kCheckable, kDisabled = 4, kHidden = 8 };
+
+// The radio-like checks of one menu: exactly one item of a group is checked
+// at a time. Their handlers still set the marks of both menus.
+enum class Radio { None, Repeat, FullScreen, SoundSource, Count };
+
+// One item of a menu. An item with a caption and no handler heads the
+// submenu that the deeper rows after it fill; one without a caption is a
+// separator.
+struct MenuRow {
+    int depth; // 0: in the menu itself
+    TMenuItem** item;
+    const char* caption;
+    int tag;
+    Handler handler;
+    unsigned state;
+    Radio group;
+    TMenuItem** slot; // its place in a control array, if it has one
+};
+
+void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> rows) {
+    std::vector<QWidget*> parents{root};
+    QActionGroup* groups[static_cast<int>(Radio::Count)] = {};
+    for (const MenuRow& row : rows) {
+        parents.resize(static_cast<std::size_t>(row.depth) + 1);
+        auto* item =
+            new TMenuItem(QString::fromUtf8(row.caption ? row.caption : ""), row.tag, &form);
+        *row.item = item;
+        if (row.slot != nullptr) {
+            *row.slot = item;
+        }
+        parents.back()->addAction(item);
+        if (row.caption == nullptr) {
+            item->setSeparator(true);
+        } else if (row.handler == nullptr) {
+            auto* menu = new QMenu(&form);
+            menu->setFont(form.font());
+            item->setMenu(menu);
+            parents.push_back(menu);
+        } else {
+            QObject::connect(item, &QAction::triggered, &form,
+                             [&form, item, handler = row.handler] { (form.*handler)(item); });
+        }
+        item->setCheckable((row.state & kCheckable) != 0);
+        item->setChecked((row.state & kChecked) == kChecked);
+        item->setEnabled((row.state & kDisabled) == 0);
+        item->setVisible((row.state & kHidden) == 0);
+        if (row.group != Radio::None) {
+            QActionGroup*& group = groups[static_cast<int>(row.group)];
+            if (group == nullptr) {
+                group = new QActionGroup(&form);
+            }
+            group->addAction(item);
+        }
+    }
 }
 
-void Checkable(std::initializer_list<TMenuItem*> items) {
-    for (TMenuItem* item : items) {
-        item->setCheckable(true);
-    }
+QMenu* PopupMenu(TfrmMain& form) {
+    auto* menu = new QMenu(&form);
+    menu->setFont(form.font());
+    return menu;
 }
 
 } // namespace
 
 void TfrmMain::BuildMainMenu() {
-    mnuFile = SubMenu(nullptr, "ファイル(&F)");
-    mnuFileOpen = SubMenu(MenuOf(mnuFile), "開く(&Open)");
-    mnuFileOpen0 = Item(MenuOf(mnuFileOpen), "左側(&1)...", 0);
-    mnuFileOpen1 = Item(MenuOf(mnuFileOpen), "右側(&2)...", 1);
-    mnuFileOpen2 = Item(MenuOf(mnuFileOpen), "左下(&3)...", 2);
-    mnuFileOpen3 = Item(MenuOf(mnuFileOpen), "右下(&4)...", 3);
-    mnuFileClose = SubMenu(MenuOf(mnuFile), "閉じる(&Close)");
-    mnuFileClose0 = Item(MenuOf(mnuFileClose), "左側(&1)", 0);
-    mnuFileClose1 = Item(MenuOf(mnuFileClose), "右側(&2)", 1);
-    mnuFileClose2 = Item(MenuOf(mnuFileClose), "左下(&3)", 2);
-    mnuFileClose3 = Item(MenuOf(mnuFileClose), "右下(&4)", 3);
-    mnuFileBar1 = Separator(MenuOf(mnuFile));
-    mnuFileExit = Item(MenuOf(mnuFile), "終了(E&xit)", 0);
-
-    mnuControl = SubMenu(nullptr, "コントロール(&C)");
-    QMenu* control = MenuOf(mnuControl);
-    mnuControlPlay = Item(control, "再生(&Play)", 0);
-    mnuControlPause = Item(control, "一時停止(P&ause)", 0);
-    mnuControlStop = Item(control, "停止(&Stop)", 0);
-    mnuControlBar1 = Separator(control);
-    mnuControlBefore = Item(control, "手前のフレームへ(&Before)", 0);
-    mnuControlNext = Item(control, "次のフレームへ(&Next)", 0);
-    mnuControlBar2 = Separator(control);
-    mnuControlRew = Item(control, "巻き戻し(Re&wind)", 0);
-    mnuControlFF = Item(control, "早送り(&FF)", 0);
-    mnuControlBar3 = Separator(control);
-    mnuControlRepeat = SubMenu(control, "リピートモード(&Repeat)");
-    mnuControlRepeatNone = Item(MenuOf(mnuControlRepeat), "リピートなし(&None)", 0);
-    mnuControlRepeatSingle = Item(MenuOf(mnuControlRepeat), "1曲リピート(&Repeat)", 1);
-    mnuControlRepeatAll = Item(MenuOf(mnuControlRepeat), "全曲リピート(&AllRepeat)", 2);
-    mnuControlRepeatRandom = Item(MenuOf(mnuControlRepeat), "ランダム再生(Ran&dom)", 3);
-    mnuControlBar4 = Separator(control);
-    mnuControl4WindowMode = Item(control, "4ウインドウモード(4&WindowMode)", 0);
-    mnuControlBar5 = Separator(control);
-    mnuControlfpsView = Item(control, "フレームレート表示(Fra&meRate)", 0);
-    mnuControlBar6 = Separator(control);
-    mnuControlFullScreen = SubMenu(control, "フルスクリーン(&FullScreen)");
-    QMenu* full = MenuOf(mnuControlFullScreen);
-    mnuControlFullScreenOff = Item(full, "切(&Off)", 10);
-    mnuControlFullScreenSingle = SubMenu(full, "単独 - ツールバーあり(&Single)");
-    mnuControlFullScreenSingle0 = Item(MenuOf(mnuControlFullScreenSingle), "左側(&1)", 20);
-    mnuControlFullScreenSingle1 = Item(MenuOf(mnuControlFullScreenSingle), "右側(&2)", 21);
-    mnuControlFullScreenSingle2 = Item(MenuOf(mnuControlFullScreenSingle), "左下(&3)", 22);
-    mnuControlFullScreenSingle3 = Item(MenuOf(mnuControlFullScreenSingle), "右下(&4)", 23);
-    mnuControlFullScreenNTSingle = SubMenu(full, "単独 - ツールバーなし(S&ingle)");
-    mnuControlFullScreenNTSingle0 = Item(MenuOf(mnuControlFullScreenNTSingle), "左側(&1)", 30);
-    mnuControlFullScreenNTSingle1 = Item(MenuOf(mnuControlFullScreenNTSingle), "右側(&2)", 31);
-    mnuControlFullScreenNTSingle2 = Item(MenuOf(mnuControlFullScreenNTSingle), "左下(&3)", 32);
-    mnuControlFullScreenNTSingle3 = Item(MenuOf(mnuControlFullScreenNTSingle), "右下(&4)", 33);
-    mnuControlFullScreenTile = Item(full, "タイル状 - ツールバーあり(&Tile)", 40);
-    mnuControlFullScreenNTTile = Item(full, "タイル状 - ツールバーなし(Ti&le)", 50);
-    mnuControlBar7 = Separator(control);
-    mnuControlZoom = SubMenu(control, "拡大/縮小(&Zoom)");
-    mnuControlZoom050 = Item(MenuOf(mnuControlZoom), " 5&0%", 50);
-    mnuControlZoom100 = Item(MenuOf(mnuControlZoom), "&100%", 100);
-    mnuControlZoom150 = Item(MenuOf(mnuControlZoom), "1&50%", 150);
-    mnuControlZoom200 = Item(MenuOf(mnuControlZoom), "&200%", 200);
-    mnuControlBar8 = Separator(control);
-    mnuControlSoundSource = SubMenu(control, "音声ソース選択(S&oundSource)");
-    QMenu* sound = MenuOf(mnuControlSoundSource);
-    mnuControlSoundSource4 = Item(sound, "ALL(&0)", 4);
-    mnuControlSoundSource0 = Item(sound, "左側(&1)", 0);
-    mnuControlSoundSource1 = Item(sound, "右側(&2)", 1);
-    mnuControlSoundSource2 = Item(sound, "左下(&3)", 2);
-    mnuControlSoundSource3 = Item(sound, "右下(&4)", 3);
-
-    mnuOption = SubMenu(nullptr, "オプション(&O)");
-    mnuOptionPlayList = Item(MenuOf(mnuOption), "プレイリスト(&PlayList)....", 0);
-    mnuOptionFrames = Item(MenuOf(mnuOption), "再生時の遅延フレーム設定(&Frames)...", 0);
-    mnuHelp = SubMenu(nullptr, "ヘルプ(&H)");
-    mnuHelpAbout = Item(MenuOf(mnuHelp), "バージョン情報(&About)...", 0);
-
-    Checkable({mnuControlRepeatNone, mnuControlRepeatSingle, mnuControlRepeatAll,
-               mnuControlRepeatRandom, mnuControl4WindowMode, mnuControlfpsView,
-               mnuControlFullScreenOff, mnuControlFullScreenSingle, mnuControlFullScreenNTSingle,
-               mnuControlFullScreenTile, mnuControlFullScreenNTTile, mnuControlSoundSource4,
-               mnuControlSoundSource0, mnuControlSoundSource1, mnuControlSoundSource2,
-               mnuControlSoundSource3});
-    mnuControlRepeatNone->setChecked(true);
-    mnuControlFullScreenOff->setChecked(true);
-    mnuControlSoundSource4->setChecked(true);
-    for (TMenuItem* item :
-         {mnuFileClose0, mnuFileClose1, mnuFileClose2, mnuFileClose3, mnuControlFullScreenOff,
-          mnuControlFullScreenTile, mnuControlFullScreenNTTile, mnuControlSoundSource0,
-          mnuControlSoundSource1, mnuControlSoundSource2, mnuControlSoundSource3}) {
-        item->setEnabled(false);
-    }
-    for (TMenuItem* item :
-         {mnuFileOpen2, mnuFileOpen3, mnuFileClose2, mnuFileClose3, mnuControlFullScreenSingle2,
-          mnuControlFullScreenSingle3, mnuControlFullScreenNTSingle2, mnuControlFullScreenNTSingle3,
-          mnuControlSoundSource2, mnuControlSoundSource3}) {
-        item->setVisible(false);
-    }
+    using F = TfrmMain;
+    const Handler open = &F::mnuFileOpenClick;
+    const Handler close = &F::mnuFileCloseClick;
+    const Handler repeat = &F::mnuControlRepeatClick;
+    const Handler full = &F::mnuControlFullScreenClick;
+    const Handler zoom = &F::mnuControlZoomClick;
+    const Handler sound = &F::mnuControlSoundSourceClick;
+    constexpr Radio none = Radio::None;
+    constexpr Radio rep = Radio::Repeat;
+    constexpr Radio scr = Radio::FullScreen;
+    constexpr Radio snd = Radio::SoundSource;
+    constexpr unsigned off = kDisabled;
+    constexpr unsigned hid = kDisabled | kHidden;
+    BuildMenu(
+        *this, dlgMainMenu,
+        {
+            {0, &mnuFile, "ファイル(&F)", 0, nullptr, 0, none, nullptr},
+            {1, &mnuFileOpen, "開く(&Open)", 0, nullptr, 0, none, nullptr},
+            {2, &mnuFileOpen0, "左側(&1)...", 0, open, 0, none, &FileOpenItems[0]},
+            {2, &mnuFileOpen1, "右側(&2)...", 1, open, 0, none, &FileOpenItems[1]},
+            {2, &mnuFileOpen2, "左下(&3)...", 2, open, kHidden, none, &FileOpenItems[2]},
+            {2, &mnuFileOpen3, "右下(&4)...", 3, open, kHidden, none, &FileOpenItems[3]},
+            {1, &mnuFileClose, "閉じる(&Close)", 0, nullptr, 0, none, nullptr},
+            {2, &mnuFileClose0, "左側(&1)", 0, close, off, none, &FileCloseItems[0]},
+            {2, &mnuFileClose1, "右側(&2)", 1, close, off, none, &FileCloseItems[1]},
+            {2, &mnuFileClose2, "左下(&3)", 2, close, hid, none, &FileCloseItems[2]},
+            {2, &mnuFileClose3, "右下(&4)", 3, close, hid, none, &FileCloseItems[3]},
+            {1, &mnuFileBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuFileExit, "終了(E&xit)", 0, &F::mnuFileExitClick, 0, none, nullptr},
+            {0, &mnuControl, "コントロール(&C)", 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlPlay, "再生(&Play)", 0, &F::mnuControlPlayClick, 0, none, nullptr},
+            {1, &mnuControlPause, "一時停止(P&ause)", 0, &F::mnuControlPauseClick, 0, none,
+             nullptr},
+            {1, &mnuControlStop, "停止(&Stop)", 0, &F::mnuControlStopClick, 0, none, nullptr},
+            {1, &mnuControlBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlBefore, "手前のフレームへ(&Before)", 0, &F::mnuControlBeforeClick, 0,
+             none, nullptr},
+            {1, &mnuControlNext, "次のフレームへ(&Next)", 0, &F::mnuControlNextClick, 0, none,
+             nullptr},
+            {1, &mnuControlBar2, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlRew, "巻き戻し(Re&wind)", 0, &F::mnuControlRewClick, 0, none, nullptr},
+            {1, &mnuControlFF, "早送り(&FF)", 0, &F::mnuControlFFClick, 0, none, nullptr},
+            {1, &mnuControlBar3, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
+            {2, &mnuControlRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
+             &RepeatItems[0]},
+            {2, &mnuControlRepeatSingle, "1曲リピート(&Repeat)", 1, repeat, kCheckable, rep,
+             &RepeatItems[1]},
+            {2, &mnuControlRepeatAll, "全曲リピート(&AllRepeat)", 2, repeat, kCheckable, rep,
+             &RepeatItems[2]},
+            {2, &mnuControlRepeatRandom, "ランダム再生(Ran&dom)", 3, repeat, kCheckable, rep,
+             &RepeatItems[3]},
+            {1, &mnuControlBar4, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControl4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
+             &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
+            {1, &mnuControlBar5, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlfpsView, "フレームレート表示(Fra&meRate)", 0, &F::mnuControlfpsViewClick,
+             kCheckable, none, nullptr},
+            {1, &mnuControlBar6, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
+            {2, &mnuControlFullScreenOff, "切(&Off)", 10, full, kChecked | off, scr,
+             &FullScreenItems[0]},
+            {2, &mnuControlFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
+             kCheckable, scr, &FullScreenItems[1]},
+            {3, &mnuControlFullScreenSingle0, "左側(&1)", 20, full, 0, none,
+             &FullScreenSingleItems[0]},
+            {3, &mnuControlFullScreenSingle1, "右側(&2)", 21, full, 0, none,
+             &FullScreenSingleItems[1]},
+            {3, &mnuControlFullScreenSingle2, "左下(&3)", 22, full, kHidden, none,
+             &FullScreenSingleItems[2]},
+            {3, &mnuControlFullScreenSingle3, "右下(&4)", 23, full, kHidden, none,
+             &FullScreenSingleItems[3]},
+            {2, &mnuControlFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
+             kCheckable, scr, &FullScreenItems[2]},
+            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", 30, full, 0, none,
+             &FullScreenNTSingleItems[0]},
+            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", 31, full, 0, none,
+             &FullScreenNTSingleItems[1]},
+            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", 32, full, kHidden, none,
+             &FullScreenNTSingleItems[2]},
+            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", 33, full, kHidden, none,
+             &FullScreenNTSingleItems[3]},
+            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 40, full,
+             kCheckable | off, scr, &FullScreenItems[3]},
+            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 50, full,
+             kCheckable | off, scr, &FullScreenItems[4]},
+            {1, &mnuControlBar7, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
+            {2, &mnuControlZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
+            {2, &mnuControlZoom100, "&100%", 100, zoom, 0, none, nullptr},
+            {2, &mnuControlZoom150, "1&50%", 150, zoom, 0, none, nullptr},
+            {2, &mnuControlZoom200, "&200%", 200, zoom, 0, none, nullptr},
+            {1, &mnuControlBar8, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
+             nullptr},
+            {2, &mnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd, &SoundSourceItems[4]},
+            {2, &mnuControlSoundSource0, "左側(&1)", 0, sound, kCheckable | off, snd,
+             &SoundSourceItems[0]},
+            {2, &mnuControlSoundSource1, "右側(&2)", 1, sound, kCheckable | off, snd,
+             &SoundSourceItems[1]},
+            {2, &mnuControlSoundSource2, "左下(&3)", 2, sound, kCheckable | hid, snd,
+             &SoundSourceItems[2]},
+            {2, &mnuControlSoundSource3, "右下(&4)", 3, sound, kCheckable | hid, snd,
+             &SoundSourceItems[3]},
+            {0, &mnuOption, "オプション(&O)", 0, nullptr, 0, none, nullptr},
+            {1, &mnuOptionPlayList, "プレイリスト(&PlayList)....", 0, &F::mnuOptionPlayListClick, 0,
+             none, nullptr},
+            {1, &mnuOptionFrames, "再生時の遅延フレーム設定(&Frames)...", 0,
+             &F::mnuOptionFramesClick, 0, none, nullptr},
+            {0, &mnuHelp, "ヘルプ(&H)", 0, nullptr, 0, none, nullptr},
+            {1, &mnuHelpAbout, "バージョン情報(&About)...", 0, &F::mnuHelpAboutClick, 0, none,
+             nullptr},
+        });
 }
 
 void TfrmMain::BuildPopupMenus() {
-    dlgPopupMenu = new QMenu(this);
-    dlgPopupMenu->setFont(font());
-    QMenu* popup = dlgPopupMenu;
-    pmnuPlayPause = Item(popup, "再生/一時停止(&Play/Pause)", 0);
-    pmnuStop = Item(popup, "停止(&Stop)", 0);
-    pmnuBar1 = Separator(popup);
-    pmnuOpen = Item(popup, "開く(&Open)...", 0);
-    pmnuClose = Item(popup, "閉じる(&Close)", 0);
-    pmnuBar2 = Separator(popup);
-    pmnuRepeat = SubMenu(popup, "リピートモード(&Repeat)");
-    pmnuRepeatNone = Item(MenuOf(pmnuRepeat), "リピートなし(&None)", 0);
-    pmnuRepeatSingle = Item(MenuOf(pmnuRepeat), "1曲リピート(&Repeat)", 1);
-    pmnuRepeatAll = Item(MenuOf(pmnuRepeat), "全曲リピート(&AllRepeat)", 2);
-    pmnuRepeatRandom = Item(MenuOf(pmnuRepeat), "ランダム再生(Ran&dom)", 3);
-    pmnuBar3 = Separator(popup);
-    pmnu4WindowMode = Item(popup, "4ウインドウモード(4&WindowMode)", 0);
-    pmnuBar4 = Separator(popup);
-    pmnufpsView = Item(popup, "フレームレート表示(Fra&meRate)", 0);
-    pmnuBar5 = Separator(popup);
-    pmnuFullScreen = SubMenu(popup, "フルスクリーン(&FullScreen)");
-    QMenu* full = MenuOf(pmnuFullScreen);
-    pmnuFullScreenOff = Item(full, "切(&Off)", 10);
-    pmnuFullScreenSingle = Item(full, "単独 - ツールバーあり(&Single)", 20);
-    pmnuFullScreenNTSingle = Item(full, "単独 - ツールバーなし(S&ingle)", 30);
-    pmnuFullScreenTile = Item(full, "タイル状 - ツールバーあり(&Tile)", 40);
-    pmnuFullScreenNTTile = Item(full, "タイル状 - ツールバーなし(Ti&le)", 50);
-    pmnuBar6 = Separator(popup);
-    pmnuZoom = SubMenu(popup, "拡大/縮小(&Zoom)");
-    pmnuZoom050 = Item(MenuOf(pmnuZoom), " 5&0%", 50);
-    pmnuZoom100 = Item(MenuOf(pmnuZoom), "&100%", 100);
-    pmnuZoom150 = Item(MenuOf(pmnuZoom), "1&50%", 150);
-    pmnuZoom200 = Item(MenuOf(pmnuZoom), "&200%", 200);
-    pmnuBar7 = Separator(popup);
-    pmnuControlSoundSource = SubMenu(popup, "音声ソース選択(S&oundSource)");
-    QMenu* sound = MenuOf(pmnuControlSoundSource);
-    pmnuControlSoundSource4 = Item(sound, "ALL(&0)", 4);
-    pmnuControlSoundSource0 = Item(sound, "左側(&1)", 0);
-    pmnuControlSoundSource1 = Item(sound, "右側(&2)", 1);
-    pmnuControlSoundSource2 = Item(sound, "左下(&3)", 2);
-    pmnuControlSoundSource3 = Item(sound, "右下(&4)", 3);
+    using F = TfrmMain;
+    const Handler repeat = &F::mnuControlRepeatClick;
+    const Handler full = &F::mnuControlFullScreenClick;
+    const Handler zoom = &F::mnuControlZoomClick;
+    const Handler sound = &F::mnuControlSoundSourceClick;
+    constexpr Radio none = Radio::None;
+    constexpr Radio rep = Radio::Repeat;
+    constexpr Radio scr = Radio::FullScreen;
+    constexpr Radio snd = Radio::SoundSource;
+    constexpr unsigned off = kCheckable | kDisabled;
+    constexpr unsigned hid = kCheckable | kDisabled | kHidden;
+    dlgPopupMenu = PopupMenu(*this);
+    BuildMenu(*this, dlgPopupMenu,
+              {
+                  {0, &pmnuPlayPause, "再生/一時停止(&Play/Pause)", 0, &F::pmnuPlayPauseClick, 0,
+                   none, nullptr},
+                  {0, &pmnuStop, "停止(&Stop)", 0, &F::mnuControlStopClick, 0, none, nullptr},
+                  {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
+                  {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
+                  {0, &pmnuBar2, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
+                  {1, &pmnuRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
+                   &PopupRepeatItems[0]},
+                  {1, &pmnuRepeatSingle, "1曲リピート(&Repeat)", 1, repeat, kCheckable, rep,
+                   &PopupRepeatItems[1]},
+                  {1, &pmnuRepeatAll, "全曲リピート(&AllRepeat)", 2, repeat, kCheckable, rep,
+                   &PopupRepeatItems[2]},
+                  {1, &pmnuRepeatRandom, "ランダム再生(Ran&dom)", 3, repeat, kCheckable, rep,
+                   &PopupRepeatItems[3]},
+                  {0, &pmnuBar3, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnu4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
+                   &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
+                  {0, &pmnuBar4, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnufpsView, "フレームレート表示(Fra&meRate)", 0, &F::mnuControlfpsViewClick,
+                   kCheckable, none, nullptr},
+                  {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
+                  {1, &pmnuFullScreenOff, "切(&Off)", 10, full, kCheckable, scr, nullptr},
+                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 20, full, kCheckable,
+                   scr, nullptr},
+                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 30, full,
+                   kCheckable, scr, nullptr},
+                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 40, full, kCheckable,
+                   scr, nullptr},
+                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 50, full,
+                   kCheckable, scr, nullptr},
+                  {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
+                  {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
+                  {1, &pmnuZoom100, "&100%", 100, zoom, 0, none, nullptr},
+                  {1, &pmnuZoom150, "1&50%", 150, zoom, 0, none, nullptr},
+                  {1, &pmnuZoom200, "&200%", 200, zoom, 0, none, nullptr},
+                  {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
+                   nullptr},
+                  {1, &pmnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd,
+                   &PopupSoundSourceItems[4]},
+                  {1, &pmnuControlSoundSource0, "左側(&1)", 0, sound, off, snd,
+                   &PopupSoundSourceItems[0]},
+                  {1, &pmnuControlSoundSource1, "右側(&2)", 1, sound, off, snd,
+                   &PopupSoundSourceItems[1]},
+                  {1, &pmnuControlSoundSource2, "左下(&3)", 2, sound, hid, snd,
+                   &PopupSoundSourceItems[2]},
+                  {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
+                   &PopupSoundSourceItems[3]},
+              });
 
-    Checkable({pmnuRepeatNone, pmnuRepeatSingle, pmnuRepeatAll, pmnuRepeatRandom, pmnu4WindowMode,
-               pmnufpsView, pmnuFullScreenOff, pmnuFullScreenSingle, pmnuFullScreenNTSingle,
-               pmnuFullScreenTile, pmnuFullScreenNTTile, pmnuControlSoundSource4,
-               pmnuControlSoundSource0, pmnuControlSoundSource1, pmnuControlSoundSource2,
-               pmnuControlSoundSource3});
-    pmnuRepeatNone->setChecked(true);
-    pmnuControlSoundSource4->setChecked(true);
-    for (TMenuItem* item : {pmnuControlSoundSource0, pmnuControlSoundSource1,
-                            pmnuControlSoundSource2, pmnuControlSoundSource3}) {
-        item->setEnabled(false);
-    }
-    pmnuControlSoundSource2->setVisible(false);
-    pmnuControlSoundSource3->setVisible(false);
-
-    dlgZoomPopupMenu = new QMenu(this);
-    dlgZoomPopupMenu->setFont(font());
-    pmnuZoom050A = Item(dlgZoomPopupMenu, " 5&0%", 50);
-    pmnuZoom100A = Item(dlgZoomPopupMenu, "&100%", 100);
-    pmnuZoom150A = Item(dlgZoomPopupMenu, "1&50%", 150);
-    pmnuZoom200A = Item(dlgZoomPopupMenu, "&200%", 200);
+    dlgZoomPopupMenu = PopupMenu(*this);
+    BuildMenu(*this, dlgZoomPopupMenu,
+              {
+                  {0, &pmnuZoom050A, " 5&0%", 50, zoom, 0, none, nullptr},
+                  {0, &pmnuZoom100A, "&100%", 100, zoom, 0, none, nullptr},
+                  {0, &pmnuZoom150A, "1&50%", 150, zoom, 0, none, nullptr},
+                  {0, &pmnuZoom200A, "&200%", 200, zoom, 0, none, nullptr},
+              });
     cseZoom->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cseZoom, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { dlgZoomPopupMenu->popup(cseZoom->mapToGlobal(pos)); });
 }
 
 namespace {
-
-template <typename Handler>
-void OnClick(TfrmMain* form, std::initializer_list<TMenuItem*> items, Handler handler) {
-    for (TMenuItem* item : items) {
-        QObject::connect(item, &QAction::triggered, form,
-                         [form, item, handler] { (form->*handler)(item); });
-    }
-}
 
 template <typename Handler>
 void OnClick(TfrmMain* form, std::initializer_list<QAbstractButton*> buttons, Handler handler) {
@@ -468,57 +528,8 @@ void TfrmMain::BindHandlers() {
     cseZoom->OnChange = [this](TCSpinEdit* sender) { cseZoomChange(sender); };
     AttachSeekBarChange();
 
-    OnClick(this, {mnuFileOpen0, mnuFileOpen1, mnuFileOpen2, mnuFileOpen3, pmnuOpen},
-            &F::mnuFileOpenClick);
-    OnClick(this, {mnuFileClose0, mnuFileClose1, mnuFileClose2, mnuFileClose3, pmnuClose},
-            &F::mnuFileCloseClick);
-    OnClick(this, {mnuFileExit}, &F::mnuFileExitClick);
-    OnClick(this, {mnuControlPlay}, &F::mnuControlPlayClick);
-    OnClick(this, {mnuControlPause}, &F::mnuControlPauseClick);
-    OnClick(this, {mnuControlStop, pmnuStop}, &F::mnuControlStopClick);
-    OnClick(this, {mnuControlBefore}, &F::mnuControlBeforeClick);
-    OnClick(this, {mnuControlNext}, &F::mnuControlNextClick);
-    OnClick(this, {mnuControlRew}, &F::mnuControlRewClick);
-    OnClick(this, {mnuControlFF}, &F::mnuControlFFClick);
-    OnClick(this,
-            {mnuControlRepeatNone, mnuControlRepeatSingle, mnuControlRepeatAll,
-             mnuControlRepeatRandom, pmnuRepeatNone, pmnuRepeatSingle, pmnuRepeatAll,
-             pmnuRepeatRandom},
-            &F::mnuControlRepeatClick);
-    OnClick(this, {mnuControl4WindowMode, pmnu4WindowMode}, &F::mnuControl4WindowModeClick);
-    OnClick(this, {mnuControlfpsView, pmnufpsView}, &F::mnuControlfpsViewClick);
-    OnClick(this,
-            {mnuControlFullScreenOff, mnuControlFullScreenSingle0, mnuControlFullScreenSingle1,
-             mnuControlFullScreenSingle2, mnuControlFullScreenSingle3,
-             mnuControlFullScreenNTSingle0, mnuControlFullScreenNTSingle1,
-             mnuControlFullScreenNTSingle2, mnuControlFullScreenNTSingle3, mnuControlFullScreenTile,
-             mnuControlFullScreenNTTile, pmnuFullScreenOff, pmnuFullScreenSingle,
-             pmnuFullScreenNTSingle, pmnuFullScreenTile, pmnuFullScreenNTTile},
-            &F::mnuControlFullScreenClick);
-    OnClick(this,
-            {mnuControlZoom050, mnuControlZoom100, mnuControlZoom150, mnuControlZoom200,
-             pmnuZoom050, pmnuZoom100, pmnuZoom150, pmnuZoom200, pmnuZoom050A, pmnuZoom100A,
-             pmnuZoom150A, pmnuZoom200A},
-            &F::mnuControlZoomClick);
-    OnClick(this,
-            {mnuControlSoundSource4, mnuControlSoundSource0, mnuControlSoundSource1,
-             mnuControlSoundSource2, mnuControlSoundSource3, pmnuControlSoundSource4,
-             pmnuControlSoundSource0, pmnuControlSoundSource1, pmnuControlSoundSource2,
-             pmnuControlSoundSource3},
-            &F::mnuControlSoundSourceClick);
-    OnClick(this, {mnuOptionPlayList}, &F::mnuOptionPlayListClick);
-    OnClick(this, {mnuOptionFrames}, &F::mnuOptionFramesClick);
-    OnClick(this, {mnuHelpAbout}, &F::mnuHelpAboutClick);
-    OnClick(this, {pmnuPlayPause}, &F::pmnuPlayPauseClick);
-
     for (TMediaPlayer2* player : {MediaPlayer0, MediaPlayer1}) {
-        player->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
-            MediaPlayerOpenStateChange(sender, oldState, newState);
-        };
-        player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
-            MediaPlayerPlayStateChange(sender, oldState, newState);
-        };
-        RouteParentNotify(player);
+        BindPlayer(player);
     }
     for (TImage* image : {imgImage0, imgImage1}) {
         image->OnMouseUp = [this](TImage* sender, Qt::MouseButton button, int x, int y) {
@@ -528,7 +539,13 @@ void TfrmMain::BindHandlers() {
     connect(tmrTimer, &QTimer::timeout, this, [this] { tmrTimerTimer(tmrTimer); });
 }
 
-void TfrmMain::RouteParentNotify(TMediaPlayer2* player) {
+void TfrmMain::BindPlayer(TMediaPlayer2* player) {
+    player->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+        MediaPlayerOpenStateChange(sender, oldState, newState);
+    };
+    player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+        MediaPlayerPlayStateChange(sender, oldState, newState);
+    };
     connect(player, &TMediaPlayer2::mouseDown, this,
             [this, player](Qt::MouseButton button, QPoint pos) {
                 uint32_t code = WM_LBUTTONDOWN;
@@ -539,12 +556,7 @@ void TfrmMain::RouteParentNotify(TMediaPlayer2* player) {
                 } else if (button != Qt::LeftButton) {
                     return;
                 }
-                const QPoint client = player->mapTo(ClientArea, pos);
-                TMessage message;
-                message.Msg = WM_PARENTNOTIFY;
-                message.WParam = code;
-                message.LParam = (static_cast<uint32_t>(client.y() & 0xFFFF) << 16) |
-                                 static_cast<uint32_t>(client.x() & 0xFFFF);
+                TMessage message = ParentNotifyMessage(code, player->mapTo(ClientArea, pos));
                 OnWMParentNotify(message);
             });
 }

@@ -96,8 +96,7 @@ void TfrmMain::OnWMParentNotify(TMessage& Message) {
     if ((Message.WParam & 0xFFFF) != WM_RBUTTONDOWN) {
         return;
     }
-    const QPoint client(static_cast<int>(Message.LParam & 0xFFFF),
-                        static_cast<int>(Message.LParam >> 16));
+    const QPoint client = MessagePoint(Message);
     const int w = GetWndPos(client);
     if (w == kNoWindow) {
         return;
@@ -140,11 +139,7 @@ void TfrmMain::imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, in
         pmnuPlayPause->Tag = Sender->Tag;
         pmnuPlayPauseClick(pmnuPlayPause);
     } else if (Button == Qt::RightButton) {
-        TMessage message;
-        message.Msg = WM_PARENTNOTIFY;
-        message.WParam = WM_RBUTTONDOWN;
-        message.LParam =
-            (static_cast<uint32_t>(Sender->y() + Y) << 16) + static_cast<uint32_t>(Sender->x() + X);
+        TMessage message = ParentNotifyMessage(WM_RBUTTONDOWN, Sender->pos() + QPoint(X, Y));
         OnWMParentNotify(message);
     }
 }

@@ -45,40 +45,6 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
     FrameRateLabels[1] = lblFrameRate1;
     FrameRateLabels[2] = lblFrameRate2;
     FrameRateLabels[3] = lblFrameRate3;
-    TMenuItem* fileOpen[] = {mnuFileOpen0, mnuFileOpen1, mnuFileOpen2, mnuFileOpen3};
-    TMenuItem* fileClose[] = {mnuFileClose0, mnuFileClose1, mnuFileClose2, mnuFileClose3};
-    TMenuItem* single[] = {mnuControlFullScreenSingle0, mnuControlFullScreenSingle1,
-                           mnuControlFullScreenSingle2, mnuControlFullScreenSingle3};
-    TMenuItem* ntSingle[] = {mnuControlFullScreenNTSingle0, mnuControlFullScreenNTSingle1,
-                             mnuControlFullScreenNTSingle2, mnuControlFullScreenNTSingle3};
-    TMenuItem* sound[] = {mnuControlSoundSource0, mnuControlSoundSource1, mnuControlSoundSource2,
-                          mnuControlSoundSource3, mnuControlSoundSource4};
-    TMenuItem* popupSound[] = {pmnuControlSoundSource0, pmnuControlSoundSource1,
-                               pmnuControlSoundSource2, pmnuControlSoundSource3,
-                               pmnuControlSoundSource4};
-    for (int i = 0; i < kWindowCount; ++i) {
-        FileOpenItems[i] = fileOpen[i];
-        FileCloseItems[i] = fileClose[i];
-        FullScreenSingleItems[i] = single[i];
-        FullScreenNTSingleItems[i] = ntSingle[i];
-    }
-    for (int i = 0; i <= kWindowCount; ++i) {
-        SoundSourceItems[i] = sound[i];
-        PopupSoundSourceItems[i] = popupSound[i];
-    }
-    FullScreenItems[0] = mnuControlFullScreenOff;
-    FullScreenItems[1] = mnuControlFullScreenSingle;
-    FullScreenItems[2] = mnuControlFullScreenNTSingle;
-    FullScreenItems[3] = mnuControlFullScreenTile;
-    FullScreenItems[4] = mnuControlFullScreenNTTile;
-    RepeatItems[0] = mnuControlRepeatNone;
-    RepeatItems[1] = mnuControlRepeatSingle;
-    RepeatItems[2] = mnuControlRepeatAll;
-    RepeatItems[3] = mnuControlRepeatRandom;
-    PopupRepeatItems[0] = pmnuRepeatNone;
-    PopupRepeatItems[1] = pmnuRepeatSingle;
-    PopupRepeatItems[2] = pmnuRepeatAll;
-    PopupRepeatItems[3] = pmnuRepeatRandom;
 
     Players[0] = MediaPlayer0;
     Players[1] = MediaPlayer1;
@@ -187,12 +153,8 @@ void TfrmMain::FormClose(QObject*) {
     WriteStateDumpIfAsked(*this);
     for (int i = 0; i < kWindowCount; ++i) {
         if (Opened[i] == 1 && Players[i] != nullptr) {
-            Players[i]->OnOpenStateChange = nullptr;
+            OpenStateChangeDetached detached(*Players[i]);
             Players[i]->setFileName("");
-            Players[i]->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState,
-                                                   int newState) {
-                MediaPlayerOpenStateChange(sender, oldState, newState);
-            };
         }
     }
     StopSampler();

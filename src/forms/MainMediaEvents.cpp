@@ -37,7 +37,7 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, i
                              Sender->MediaLength() == Sender->CurrentPosition();
     if (endOfMedium) {
         // The next entry opens as part of this step, not as a new open.
-        Sender->OnOpenStateChange = nullptr;
+        OpenStateChangeDetached detached(*Sender);
         const int randomValue = RepeatMode == kRepeatRandom ? std::rand() : 0;
         const EndOfMediumStep step = ChooseAtEnd(RepeatMode, ListPos[w], ListCount[w], randomValue);
         // ListCount is kept with the list; an entry it counts must still be there.
@@ -48,9 +48,6 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, i
         if (step.play) {
             Sender->Play();
         }
-        Sender->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
-            MediaPlayerOpenStateChange(sender, oldState, newState);
-        };
     }
     ButtonRedraw(Target);
     WindowRedraw();

@@ -36,12 +36,6 @@ void ShowLowerWindowItems(TfrmMain& f, bool four) {
     }
 }
 
-void AttachOpenStateChange(TfrmMain& f, TMediaPlayer2* player) {
-    player->OnOpenStateChange = [&f](TMediaPlayer2* sender, int oldState, int newState) {
-        f.MediaPlayerOpenStateChange(sender, oldState, newState);
-    };
-}
-
 void SetSelHeight(TSpeedButton* button, int height) {
     button->resize(button->width(), height);
 }
@@ -71,11 +65,7 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
             TMediaPlayer2* player = Players[i];
             SetUpPlayer(player, i);
             player->setVisible(true);
-            AttachOpenStateChange(*this, player);
-            player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
-                MediaPlayerPlayStateChange(sender, oldState, newState);
-            };
-            RouteParentNotify(player);
+            BindPlayer(player);
 
             // Like the still pictures of windows 0 and 1, so that every
             // window answers the mouse the same way.
@@ -92,9 +82,8 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
 
             // Back to the entry the window held; Opened keeps its value.
             if (ListPos[i] > 0 && ListCount[i] > 0) {
-                player->OnOpenStateChange = nullptr;
+                OpenStateChangeDetached detached(*player);
                 player->setFileName(Playlists[i][static_cast<size_t>(ListPos[i] - 1)]);
-                AttachOpenStateChange(*this, player);
             }
             // The sound-source choice holds for the window that returns.
             player->setMute(Muted[i] != 0);
@@ -105,7 +94,7 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         for (int i = 2; i < kWindowCount; ++i) {
             if (TMediaPlayer2* player = Players[i]) {
                 if (Opened[i] == 1) {
-                    player->OnOpenStateChange = nullptr;
+                    OpenStateChangeDetached detached(*player);
                     player->setFileName("");
                 }
                 Players[i] = nullptr;

@@ -54,7 +54,7 @@ void TfrmMain::tmrTimerTimer(QObject*) {
     }
     lblSync->setText(SyncOk(p) ? QStringLiteral("OK") : QStringLiteral("NG"));
 
-    DetachSeekBarChange();
+    SeekBarChangeDetached detached(*this);
     const TMediaPlayer2* followed = nullptr;
     if (Target == kAllWindows) {
         if (FirstOpened >= 0 && FirstOpened < kWindowCount) {
@@ -66,7 +66,6 @@ void TfrmMain::tmrTimerTimer(QObject*) {
     if (followed != nullptr) {
         tbSeekBar->SetPosition(WholeFrame(followed->CurrentPosition()));
     }
-    AttachSeekBarChange();
 }
 
 void TfrmMain::tbSeekBarChange(QObject*) {
@@ -80,19 +79,7 @@ void TfrmMain::tbSeekBarChange(QObject*) {
         player->setCurrentPosition(std::min(v, WholeFrame(player->MediaLength())));
         NowFrameLabels[i]->setText(
             QString::fromStdString(FormatGeneral(player->CurrentPosition())));
-        switch (state) {
-        case kStopped:
-            player->Stop();
-            break;
-        case kPaused:
-            player->Pause();
-            break;
-        case kPlaying:
-            player->Play();
-            break;
-        default:
-            break;
-        }
+        RestorePlayState(*this, i, state);
     }
 }
 

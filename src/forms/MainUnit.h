@@ -47,6 +47,21 @@ enum : uint32_t {
     WM_MBUTTONDOWN = 0x207,
 };
 
+// WM_PARENTNOTIFY for a mouse button going down at a point in client
+// coordinates, and the point it carries; each coordinate travels as an
+// unsigned 16-bit number.
+inline TMessage ParentNotifyMessage(uint32_t buttonDown, QPoint client) {
+    TMessage message;
+    message.Msg = WM_PARENTNOTIFY;
+    message.WParam = buttonDown;
+    message.LParam = (static_cast<uint32_t>(client.y() & 0xFFFF) << 16) |
+                     static_cast<uint32_t>(client.x() & 0xFFFF);
+    return message;
+}
+inline QPoint MessagePoint(const TMessage& message) {
+    return {static_cast<int>(message.LParam & 0xFFFF), static_cast<int>(message.LParam >> 16)};
+}
+
 // Files dropped onto the main window, as path bytes, and the drop point in
 // client coordinates.
 struct TDropFiles {
@@ -283,8 +298,9 @@ public:
 
     // A player with its engine from the factory, not yet set up or placed.
     TMediaPlayer2* NewPlayer(QWidget* parent);
-    // Mouse presses on the player reach OnWMParentNotify in client coordinates.
-    void RouteParentNotify(TMediaPlayer2* player);
+    // The player's events reach the media-event handlers, and its mouse
+    // presses OnWMParentNotify in client coordinates.
+    void BindPlayer(TMediaPlayer2* player);
 
     // ---- Handlers: transport.
     void btnSelClick(QObject* Sender);
@@ -372,9 +388,6 @@ private:
     void SetUpPlayer(TMediaPlayer2* player, int tag);
     QLabel* FrameLabel(QWidget* parent, int x, int y, const QString& hint);
     QLabel* SlashLabel(QWidget* parent, int x, int y);
-    TMenuItem* Item(QMenu* menu, const char* caption, int tag);
-    TMenuItem* SubMenu(QMenu* parentMenu, const char* caption);
-    TMenuItem* Separator(QMenu* menu);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

@@ -1,6 +1,7 @@
 #include "MpvEngine.h"
 
 #include "MpvNames.h"
+#include "MpvOptions.h"
 #include "MpvRenderer.h"
 #include "PlayerLog.h"
 #include "StartGate.h"
@@ -30,12 +31,6 @@ namespace {
 constexpr double kAudioOnlyFrameRate = 25.0;
 // More frames than the video output ever holds before it shows them.
 constexpr std::int64_t kMaxInFlight = 4;
-// How far before a target the demuxer seeks (MPEG-TS with B-frames needs 1.5 s).
-constexpr double kDemuxerOffset = 1.5;
-// Desktop sound servers first, then the kernel's devices. Never SDL: its audio
-// state is global, and several players in one process crash it. When none can
-// start, mpv falls back on no sound and the picture keeps the system's time.
-constexpr const char* kAudioOutputs = "pipewire,pulse,alsa";
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -138,27 +133,11 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
     const char* hwdec = environment("VELARION_HWDEC");
     const char* ao = environment("VELARION_AO");
     silenceChosen_ = ao && std::strcmp(ao, "null") == 0;
-    const std::pair<const char*, const char*> options[] = {
-        {mpvname::kConfig, "no"},
-        {mpvname::kYtdl, "no"},
-        {mpvname::kLoadScripts, "no"},
-        {mpvname::kInputDefaultBindings, "no"},
-        {mpvname::kInputVoKeyboard, "no"},
-        {mpvname::kOsc, "no"},
-        {mpvname::kOsdLevel, "0"},
-        {mpvname::kKeepOpen, "yes"},
-        {mpvname::kHrSeek, "yes"},
-        {mpvname::kAccessReferences, "no"},
-        {mpvname::kVo, "libmpv"},
-        {mpvname::kKeepAspect, "no"}, // the picture fills the control
-        {mpvname::kIdle, "yes"},
-        {mpvname::kPause, "yes"},
-        {mpvname::kHwdec, hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe"},
-        {mpvname::kAo, ao ? ao : kAudioOutputs},
-        {mpvname::kAudioFallbackToNull, "yes"},
-    };
-    for (const auto& [name, value] : options)
+    for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv, name, value);
+    mpv_set_option_string(mpv, mpvname::kHwdec,
+                          hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe");
+    mpv_set_option_string(mpv, mpvname::kAo, ao ? ao : kDesktopAudioOutputs);
     double offset = kDemuxerOffset;
     mpv_set_option(mpv, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
     demuxerOffset_ = offset;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class QPainter;
 
@@ -87,6 +88,24 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> d_;
+};
+
+// Detaches a player's open-state handler while the program itself sets its
+// FileName, and attaches the same handler again when it goes out of scope.
+// It covers only what the player reports meanwhile: a report that an engine
+// makes later (libmpv's Open and Closed) reaches the handler, and so does
+// every report of a later open.
+class OpenStateChangeDetached {
+public:
+    explicit OpenStateChangeDetached(TMediaPlayer2& player)
+        : player_(player), handler_(std::exchange(player.OnOpenStateChange, nullptr)) {}
+    ~OpenStateChangeDetached() { player_.OnOpenStateChange = std::move(handler_); }
+    OpenStateChangeDetached(const OpenStateChangeDetached&) = delete;
+    OpenStateChangeDetached& operator=(const OpenStateChangeDetached&) = delete;
+
+private:
+    TMediaPlayer2& player_;
+    TMediaPlayer2::StateEvent handler_;
 };
 
 } // namespace velarion

@@ -55,6 +55,23 @@ TEST_F(FakePlayerTest, OpensInsideTheAssignment) {
     EXPECT_TRUE(player.lastFrame().isNull());
 }
 
+TEST_F(FakePlayerTest, ADetachedHandlerMissesOnlyWhatIsReportedMeanwhile) {
+    {
+        OpenStateChangeDetached detached(player);
+        player.setFileName("/m/a.mp4");
+        {
+            OpenStateChangeDetached nested(player);
+            player.setFileName("");
+        }
+        EXPECT_FALSE(player.OnOpenStateChange) << "a nested guard gives back what it found";
+        player.setFileName("/m/sound.wav");
+    }
+    EXPECT_TRUE(opens.empty());
+    player.setFileName("/m/a.mp4");
+    EXPECT_EQ(opens, (StateChanges{{kOpenStateOpen, kOpenStateOpening},
+                                   {kOpenStateOpening, kOpenStateOpen}}));
+}
+
 TEST_F(FakePlayerTest, UnknownPathsFailToOpen) {
     player.setFileName("/m/missing.mp4");
     EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, 0}}));

@@ -268,10 +268,10 @@ TEST(PlayerTest, EventSlotsCanBeDetachedAndReplacedFromInsideAHandler) {
     PlayerHarness h;
     // Detached while FileName is set: the opening report goes nowhere, the
     // later open report reaches the handler attached again.
-    auto handler = h.player->OnOpenStateChange;
-    h.player->OnOpenStateChange = nullptr;
-    h.player->setFileName(fixturePath("h264_25.mp4"));
-    h.player->OnOpenStateChange = handler;
+    {
+        OpenStateChangeDetached detached(*h.player);
+        h.player->setFileName(fixturePath("h264_25.mp4"));
+    }
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return h.player->OpenState() == kOpenStateOpen; }, kTimeoutMs));
     EXPECT_EQ(h.openChanges, (StateChanges{{kOpenStateOpening, kOpenStateOpen}}));

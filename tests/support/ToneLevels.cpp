@@ -1,28 +1,65 @@
 #include "ToneLevels.h"
 
+#include <QCoreApplication>
 #include <QProcess>
-#include <QThread>
+#include <QDeadlineTimer>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
 namespace velarion::test {
 
-std::vector<float> recordSink(int milliseconds) {
+namespace {
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+} // namespace
+
+PrivateSink::PrivateSink()
+    : name_("velarion_" + std::to_string(QCoreApplication::applicationPid())) {
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"),
+                {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                 QStringLiteral("sink_name=") + text(name_), QStringLiteral("rate=48000")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+        return;
+    module_ = pactl.readAllStandardOutput().trimmed().toStdString();
+    setenv("PULSE_SINK", name_.c_str(), 1);
+}
+
+PrivateSink::~PrivateSink() {
+    if (!valid())
+        return;
+    unsetenv("PULSE_SINK");
+    QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("unload-module"), text(module_)});
+}
+
+std::vector<float> PrivateSink::record(int milliseconds) const {
+    if (!valid())
+        return {};
     QProcess parec;
     parec.start(QStringLiteral("parec"),
-                {QStringLiteral("--device=velarion.monitor"), QStringLiteral("--raw"),
-                 QStringLiteral("--format=s16le"),
+                {QStringLiteral("--device=") + text(name_) + QStringLiteral(".monitor"),
+                 QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                  QStringLiteral("--rate=%1").arg(static_cast<int>(kRecordRate)),
                  QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
     if (!parec.waitForStarted(5000))
         return {};
-    QThread::msleep(static_cast<unsigned long>(milliseconds));
+    // As many samples as the span holds, however late the recorder starts.
+    const qsizetype wanted = static_cast<qsizetype>(kRecordRate * milliseconds / 1000) * 2;
+    QByteArray raw;
+    QDeadlineTimer deadline(milliseconds + 20000);
+    while (raw.size() < wanted && !deadline.hasExpired() &&
+           parec.waitForReadyRead(static_cast<int>(deadline.remainingTime())))
+        raw += parec.readAllStandardOutput();
     parec.terminate();
     parec.waitForFinished(5000);
-    const QByteArray raw = parec.readAllStandardOutput();
+    raw.truncate(wanted);
     std::vector<float> samples(static_cast<std::size_t>(raw.size()) / 2);
     for (std::size_t i = 0; i < samples.size(); ++i) {
         std::int16_t value;

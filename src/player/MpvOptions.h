@@ -1,0 +1,46 @@
+#pragma once
+// The options every embedded libmpv handle starts with, the engine's and the
+// benchmarks' bare reference alike: no configuration, scripts, input or
+// on-screen display of its own; exact seeks; the picture through the render
+// API, filling the control; idle and paused until told. What the environment
+// chooses (hardware decoding, audio output) each user sets after these.
+
+#include "MpvNames.h"
+
+namespace velarion {
+
+struct MpvOption {
+    const char* name;
+    const char* value;
+};
+
+inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
+    {mpvname::kConfig, "no"},
+    {mpvname::kYtdl, "no"},
+    {mpvname::kLoadScripts, "no"},
+    {mpvname::kInputDefaultBindings, "no"},
+    {mpvname::kInputVoKeyboard, "no"},
+    {mpvname::kOsc, "no"},
+    {mpvname::kOsdLevel, "0"},
+    {mpvname::kKeepOpen, "yes"},
+    {mpvname::kHrSeek, "yes"},
+    {mpvname::kAccessReferences, "no"},
+    {mpvname::kVo, "libmpv"},
+    {mpvname::kKeepAspect, "no"}, // the picture fills the control
+    {mpvname::kIdle, "yes"},
+    {mpvname::kPause, "yes"},
+    // No output that can start means no sound, not a medium that cannot play.
+    {mpvname::kAudioFallbackToNull, "yes"},
+};
+
+// Desktop sound servers first, then the kernel's devices. Never SDL: its audio
+// state is global, and several players in one process crash it. When none can
+// start, the fallback above plays on silent and the picture keeps the system's
+// time.
+inline constexpr const char* kDesktopAudioOutputs = "pipewire,pulse,alsa";
+
+// How far before a target the demuxer seeks (MPEG-TS with B-frames needs 1.5 s);
+// set as a number, with kHrSeekDemuxerOffset.
+inline constexpr double kDemuxerOffset = 1.5;
+
+} // namespace velarion

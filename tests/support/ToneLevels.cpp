@@ -1,8 +1,8 @@
 #include "ToneLevels.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QDeadlineTimer>
+#include <QProcess>
 
 #include <cmath>
 #include <cstdint>

@@ -24,14 +24,22 @@ void StepZoom(TCSpinEdit* zoom, int step) {
                                                         std::numeric_limits<int32_t>::max())));
 }
 
+KeyContext ContextOf(const TfrmMain& f) {
+    KeyContext context;
+    context.screenMode = f.ScreenMode;
+    context.player2 = f.Players[2] != nullptr;
+    context.player3 = f.Players[3] != nullptr;
+    return context;
+}
+
 } // namespace
 
+bool TfrmMain::IsShortcut(uint16_t Key, uint8_t Shift) const {
+    return Key != 0 && LookupKey(Key, Shift, ContextOf(*this)) != KeyAction::None;
+}
+
 void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
-    KeyContext context;
-    context.screenMode = ScreenMode;
-    context.player2 = Players[2] != nullptr;
-    context.player3 = Players[3] != nullptr;
-    switch (LookupKey(Key, Shift, context)) {
+    switch (LookupKey(Key, Shift, ContextOf(*this))) {
     case KeyAction::None:
         break;
     case KeyAction::PlayOrPause:

@@ -10,6 +10,7 @@
 #include "StateDump.h"
 #include "VirtualKey.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -183,20 +184,33 @@ bool TfrmMain::event(QEvent* event) {
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        auto* widget = qobject_cast<QWidget*>(watched);
-        QWidget* focus = QApplication::focusWidget();
-        // The first receiver only: the focused control of this window, or
-        // the window itself; a key that propagates upwards is seen once.
-        QWidget* first = focus != nullptr && focus->window() == this ? focus : this;
-        if (widget == first && !key->isAutoRepeat()) {
-            uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
-            if (code != 0) {
-                FormKeyUp(this, code, ShiftStateOf(key->modifiers()));
-            }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    QWidget* focus = QApplication::focusWidget();
+    // The first receiver only: the focused control of this window, or the
+    // window itself; a key that propagates upwards is seen once.
+    QWidget* first = focus != nullptr && focus->window() == this ? focus : this;
+    if (qobject_cast<QWidget*>(watched) != first)
+        return QWidget::eventFilter(watched, event);
+    const uint16_t code = VirtualKeyOf(key->key(), key->modifiers());
+    const uint8_t shift = ShiftStateOf(key->modifiers());
+    if (IsShortcut(code, shift)) {
+        // A shortcut acts once: the focused control gets neither its press
+        // nor its release (Space would also click a focused button).
+        if (event->type() == QEvent::KeyRelease && !key->isAutoRepeat()) {
+            uint16_t released = code;
+            FormKeyUp(this, released, shift);
         }
+        return true;
     }
+    // Buttons move the focus on arrow keys, Ctrl held or not; with Ctrl they
+    // belong to the shortcuts' side of the keyboard.
+    const bool arrow = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
+                       key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    if (arrow && (key->modifiers() & Qt::ControlModifier) &&
+        qobject_cast<QAbstractButton*>(first) != nullptr)
+        return true;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -45,11 +45,17 @@ void TfrmMain::StopSampler() {
 void TfrmMain::tmrTimerTimer(QObject*) {
     int32_t p[kWindowCount] = {};
     for (int i = 0; i < kWindowCount; ++i) {
-        if (Players[i] == nullptr || Players[i]->PlayState() != kPlaying) {
+        if (!IsOpenWindow(i)) {
             continue;
         }
-        p[i] = WholeFrame(Players[i]->CurrentPosition());
-        NowFrameLabels[i]->setText(QString::number(p[i]));
+        // The frame on the screen, whatever the play state: a paused or
+        // stopped window's label follows its steps and stops too.
+        const int32_t shown = WholeFrame(Players[i]->CurrentPosition());
+        NowFrameLabels[i]->setText(QString::number(shown));
+        if (Players[i]->PlayState() != kPlaying) {
+            continue;
+        }
+        p[i] = shown;
         FrameRateLabels[i]->setText(QString::number(FrameSamples.RateDifference(i)));
     }
     lblSync->setText(SyncOk(p) ? QStringLiteral("OK") : QStringLiteral("NG"));

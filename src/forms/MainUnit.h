@@ -337,6 +337,8 @@ public:
 
     // ---- Handlers: keyboard and mouse.
     void FormKeyUp(QObject* Sender, uint16_t& Key, uint8_t Shift);
+    // Whether FormKeyUp acts on the key now; such a key reaches no control.
+    bool IsShortcut(uint16_t Key, uint8_t Shift) const;
     void OnWMParentNotify(TMessage& Message);
     void imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y);
 

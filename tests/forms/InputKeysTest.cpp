@@ -248,30 +248,87 @@ TEST_F(KeyTest, AltEnterDoesNotShowAWindowThatHasGone) {
     EXPECT_EQ(f.FullWindow, 0);
 }
 
-TEST_F(KeyTest, KeyReachesTheFocusedControlAfterTheShortcut) {
+// Every press and release of one key that reaches a control.
+struct KeyCounter : QObject {
+    explicit KeyCounter(int key) : key(key) {}
+    int key;
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            keys += static_cast<QKeyEvent*>(event)->key() == key ? 1 : 0;
+        return false;
+    }
+};
+
+QWidget* ZoomField(TfrmMain& f) {
+    return f.cseZoom;
+}
+QWidget* SeekBar(TfrmMain& f) {
+    return f.tbSeekBar;
+}
+QWidget* RewindButton(TfrmMain& f) {
+    return f.btnRewToTop;
+}
+
+struct FocusCase {
+    const char* name;
+    QWidget* (*control)(TfrmMain&); // focused when the key is typed
+    int key;
+    Qt::KeyboardModifiers mods;
+    bool shortcut;   // acts once and reaches no control; else only the control gets it
+    double position; // both windows afterwards, from 10
+    int playState;
+};
+
+TEST_F(KeyTest, ShortcutsActOnceAndOtherKeysReachTheFocusedControl) {
+    const FocusCase cases[] = {
+        {"Page Down in the zoom field", ZoomField, Qt::Key_PageDown, kNone, true, 11, kStopped},
+        {"a digit in the zoom field", ZoomField, Qt::Key_5, kNone, false, 10, kStopped},
+        {"Page Down on the seek bar", SeekBar, Qt::Key_PageDown, kNone, true, 11, kStopped},
+        {"an arrow on the seek bar", SeekBar, Qt::Key_Left, kNone, false, 10, kStopped},
+        {"Space on the rewind button", RewindButton, Qt::Key_Space, kNone, true, 10, kPlaying},
+        {"Ctrl+Right on the rewind button", RewindButton, Qt::Key_Right, kCtrl, true, 100,
+         kStopped},
+        {"Ctrl+Up on the rewind button", RewindButton, Qt::Key_Up, kCtrl, false, 10, kStopped},
+    };
+    for (const FocusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = OpenForm();
+        TfrmMain& f = *form;
+        f.show();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QWidget* control = c.control(f);
+        control->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), control);
+        f.Players[0]->setCurrentPosition(10);
+        f.Players[1]->setCurrentPosition(10);
+        KeyCounter counter(c.key);
+        control->installEventFilter(&counter);
+
+        QTest::keyClick(control, static_cast<Qt::Key>(c.key), c.mods);
+        ExpectBoth(f, c.position, c.playState);
+        if (c.shortcut)
+            EXPECT_EQ(counter.keys, 0) << "the control got the shortcut too";
+        else if (c.mods & kCtrl)
+            EXPECT_EQ(counter.keys, 0) << "Ctrl with an arrow moves no focus";
+        else
+            EXPECT_EQ(counter.keys, 2) << "the key did not reach the control";
+        EXPECT_EQ(QApplication::focusWidget(), control) << "the focus moved";
+    }
+}
+
+TEST_F(KeyTest, HeldKeysAndOtherControlsKeysActOnce) {
     auto form = OpenForm();
     TfrmMain& f = *form;
     f.show();
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.tbSeekBar->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), f.tbSeekBar);
-
-    struct Counter : QObject {
-        int releases = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            releases += event->type() == QEvent::KeyRelease ? 1 : 0;
-            return false;
-        }
-    } counter;
-    f.tbSeekBar->installEventFilter(&counter);
     f.Players[0]->setCurrentPosition(10);
     f.Players[1]->setCurrentPosition(10);
-
     Release(f.tbSeekBar, Qt::Key_PageDown, kNone);
-    EXPECT_EQ(counter.releases, 1);
     ExpectBoth(f, 11, kStopped); // once, though the key also went up to the form
-
     // Held down, a key repeats; only its final release counts.
     Release(f.tbSeekBar, Qt::Key_PageDown, kNone, true);
     ExpectBoth(f, 11, kStopped);

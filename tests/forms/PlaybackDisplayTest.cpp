@@ -14,7 +14,7 @@ QString Text(const QLabel* label) {
     return label->text();
 }
 
-TEST_F(PlaybackTest, TickShowsThePlayingWindowsFramesAndKeepsTheOthers) {
+TEST_F(PlaybackTest, TickShowsTheFrameOnEveryOpenWindowsScreen) {
     Open(0, 300);
     Open(1, 300);
     f.Players[0]->Play();
@@ -24,8 +24,16 @@ TEST_F(PlaybackTest, TickShowsThePlayingWindowsFramesAndKeepsTheOthers) {
     f.tmrTimerTimer(f.tmrTimer);
     EXPECT_EQ(Text(f.NowFrameLabels[0]), "120");
     EXPECT_EQ(Text(f.FrameRateLabels[0]), "0") << "the sampler has never ticked";
-    EXPECT_EQ(Text(f.NowFrameLabels[1]), "17") << "not playing: left as it was";
+    EXPECT_EQ(Text(f.NowFrameLabels[1]), "50") << "stopped: the frame it shows";
+    EXPECT_EQ(Text(f.FrameRateLabels[1]), "0");
     EXPECT_EQ(Text(f.lblSync), "NG");
+
+    f.Players[0]->Pause();
+    f.Players[0]->setCurrentPosition(123);
+    f.NowFrameLabels[2]->setText("9");
+    f.tmrTimerTimer(f.tmrTimer);
+    EXPECT_EQ(Text(f.NowFrameLabels[0]), "123") << "paused and stepped";
+    EXPECT_EQ(Text(f.NowFrameLabels[2]), "9") << "no player: left as it was";
 }
 
 struct SyncCase {

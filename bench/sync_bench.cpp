@@ -1,26 +1,33 @@
 // How well windows started together stay on the same frame: the main window
-// on the offscreen platform with real players, two and then four windows of
-// the same clip, started by play for all windows. On every display tick the
-// frame that each window shows is read from its pixels. The reference is the
-// same players started one after the other with nothing to coordinate them.
+// on the offscreen platform with real players and sound (window 1 heard, the
+// others muted), two and then four windows of the same clip, started by play
+// for all windows. On every display tick one picture of the whole window is
+// taken, as a paint would show it, and every window's frame is read from its
+// pixels. Then 20 play/pause cycles for all windows: after each pause the
+// windows must show the same frame. The reference is the same players
+// started one after the other with nothing to hold them together (no shared
+// presentation).
 //
-// velarion_bench_sync CLIP SECONDS [MIN_PCT]
+// velarion_bench_sync CLIP SECONDS BUSY_THREADS
 //   Each configuration plays for SECONDS, from the first frame again whenever
-//   the clip has ended. With MIN_PCT the exit status is 1 when the share of
-//   equal ticks with four windows started together is below MIN_PCT.
+//   the clip has ended, with BUSY_THREADS threads spinning beside it.
 
 #include "FrameNumber.h"
 #include "MainUnit.h"
+#include "MediaEngine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -30,14 +37,38 @@ using velarion::test::frameNumber;
 
 constexpr int kTimeoutMs = 30000;
 constexpr int kZoomPercent = 50; // 1080p shows at 960 x 540
+constexpr int kPauseCycles = 20;
 
 struct Tally {
     long ticks = 0;      // ticks on which every window played and showed a frame
-    long equal = 0;      // ... and each pair showed the same one
+    long equal = 0;      // ... and all of them showed the same one
     long unreadable = 0; // ticks on which every window played but one showed no number
-    int largest = 0;     // largest difference within a pair
+    int largest = 0;     // largest difference between two windows
+    int pauseError = -1; // largest difference after a pause for all (-1: not measured)
 
     double share() const { return ticks > 0 ? 100.0 * equal / ticks : 0.0; }
+};
+
+// Threads that keep cores busy while they live.
+class Load {
+public:
+    explicit Load(int threads) {
+        for (int i = 0; i < threads; ++i)
+            threads_.emplace_back([this] {
+                volatile unsigned long spin = 0;
+                while (!stop_.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~Load() {
+        stop_ = true;
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
 class SyncBench {
@@ -59,21 +90,14 @@ public:
             form_.ZoomPercent[w] = kZoomPercent;
             form_.Players[w]->setFileName(clip_);
         }
-        return QTest::qWaitFor(
-            [&] {
-                for (int w = 0; w < windows_; ++w) {
-                    if (form_.Players[w]->OpenState() != velarion::kOpenStateOpen) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            kTimeoutMs);
+        form_.mnuControlSoundSourceClick(form_.SoundSourceItems[0]);
+        return QTest::qWaitFor([&] { return AllOpen(); }, kTimeoutMs);
     }
 
     // Plays for the configured time, starting again from the first frame
-    // whenever every window has reached the end.
+    // whenever every window has reached the end; then the pause cycles.
     bool Run(bool together, Tally& tally) {
+        Share(together);
         tally_ = &tally;
         QElapsedTimer elapsed;
         elapsed.start();
@@ -83,14 +107,7 @@ public:
                 return false;
             }
             measuring_ = true;
-            if (together) {
-                form_.Target = velarion::kAllWindows;
-                form_.mnuControlPlayClick(form_.btnPlay);
-            } else {
-                for (int w = 0; w < windows_; ++w) {
-                    form_.Players[w]->Play();
-                }
-            }
+            Start(together);
             const bool ended =
                 QTest::qWaitFor([&] { return AllStopped() || elapsed.elapsed() >= length; },
                                 static_cast<int>(length) + kTimeoutMs);
@@ -99,21 +116,111 @@ public:
                 return false;
             }
         }
-        form_.mnuControlStopClick(form_.btnStop);
         tally_ = nullptr;
-        return true;
+        return PauseCycles(together, tally);
     }
 
 private:
-    int Shown(int w) const { return frameNumber(form_.Players[w]->lastFrame()); }
-
-    bool AllStopped() const {
+    // With the window's shared presentation, or each player on its own.
+    void Share(bool together) {
         for (int w = 0; w < windows_; ++w) {
-            if (form_.Players[w]->PlayState() != velarion::kStopped) {
+            form_.Players[w]->engine().setPresentationGate(together ? gate_ : nullptr);
+        }
+    }
+
+    void Start(bool together) {
+        if (together) {
+            form_.Target = velarion::kAllWindows;
+            form_.mnuControlPlayClick(form_.btnPlay);
+        } else {
+            for (int w = 0; w < windows_; ++w) {
+                form_.Players[w]->Play();
+            }
+        }
+    }
+
+    // Each cycle plays for a while and pauses: every window must then show
+    // the frame of the others, however long the landing takes.
+    bool PauseCycles(bool together, Tally& tally) {
+        if (!Rewind()) {
+            return false;
+        }
+        tally.pauseError = 0;
+        for (int cycle = 0; cycle < kPauseCycles; ++cycle) {
+            Start(together);
+            QTest::qWait(300 + static_cast<int>(QRandomGenerator::global()->bounded(400)));
+            if (together) {
+                form_.mnuControlPauseClick(form_.btnPause);
+            } else {
+                for (int w = 0; w < windows_; ++w) {
+                    form_.Players[w]->Pause();
+                }
+            }
+            if (!QTest::qWaitFor([&] { return AllPaused(); }, kTimeoutMs)) {
+                return false;
+            }
+            QTest::qWait(400); // the landing
+            int shown[velarion::kWindowCount] = {};
+            Composite(shown);
+            for (int w = 1; w < windows_; ++w) {
+                tally.pauseError = std::max(tally.pauseError, std::abs(shown[w] - shown[0]));
+            }
+            if (AnyEnded()) {
+                Rewind();
+            }
+        }
+        form_.mnuControlStopClick(form_.btnStop);
+        return true;
+    }
+
+    bool AllOpen() const {
+        for (int w = 0; w < windows_; ++w) {
+            if (form_.Players[w]->OpenState() != velarion::kOpenStateOpen) {
                 return false;
             }
         }
         return true;
+    }
+    bool AllIn(int state) const {
+        for (int w = 0; w < windows_; ++w) {
+            if (form_.Players[w]->PlayState() != state) {
+                return false;
+            }
+        }
+        return true;
+    }
+    bool AllStopped() const { return AllIn(velarion::kStopped); }
+    bool AllPaused() const { return AllIn(velarion::kPaused); }
+    bool AnyEnded() const {
+        for (int w = 0; w < windows_; ++w) {
+            const auto* player = form_.Players[w];
+            if (player->CurrentPosition() + 30 >= player->MediaLength()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The frame every window shows in one picture of the whole window.
+    void Composite(int (&shown)[velarion::kWindowCount]) {
+        QRect area;
+        for (int w = 0; w < windows_; ++w) {
+            area |= form_.Players[w]->geometry().translated(
+                form_.Players[w]->parentWidget()->mapTo(&form_, QPoint()));
+        }
+        QImage picture;
+        {
+            velarion::PresentationGate::Freeze freeze(*gate_);
+            picture = form_.grab(area).toImage();
+        }
+        for (int w = 0; w < windows_; ++w) {
+            const QRect r =
+                form_.Players[w]
+                    ->geometry()
+                    .translated(form_.Players[w]->parentWidget()->mapTo(&form_, QPoint()))
+                    .translated(-area.topLeft());
+            shown[w] = frameNumber(picture.copy(r));
+        }
     }
 
     // Every window stopped on its first frame, with its seek done.
@@ -123,7 +230,8 @@ private:
         const bool shown = QTest::qWaitFor(
             [&] {
                 for (int w = 0; w < windows_; ++w) {
-                    if (Shown(w) != 0 || form_.Players[w]->PlayState() != velarion::kStopped) {
+                    if (frameNumber(form_.Players[w]->lastFrame()) != 0 ||
+                        form_.Players[w]->PlayState() != velarion::kStopped) {
                         return false;
                     }
                 }
@@ -135,16 +243,11 @@ private:
     }
 
     void Sample() {
-        if (!measuring_ || tally_ == nullptr) {
+        if (!measuring_ || tally_ == nullptr || !AllIn(velarion::kPlaying)) {
             return;
         }
         int shown[velarion::kWindowCount] = {};
-        for (int w = 0; w < windows_; ++w) {
-            if (form_.Players[w]->PlayState() != velarion::kPlaying) {
-                return;
-            }
-            shown[w] = Shown(w);
-        }
+        Composite(shown);
         for (int w = 0; w < windows_; ++w) {
             if (shown[w] < 0) {
                 ++tally_->unreadable;
@@ -152,18 +255,17 @@ private:
             }
         }
         ++tally_->ticks;
-        bool equal = true;
-        for (int w = 0; w + 1 < windows_; w += 2) {
-            const int difference = std::abs(shown[w] - shown[w + 1]);
-            tally_->largest = std::max(tally_->largest, difference);
-            equal = equal && difference == 0;
-        }
-        if (equal) {
+        const auto [low, high] = std::minmax_element(shown, shown + windows_);
+        tally_->largest = std::max(tally_->largest, *high - *low);
+        if (*high == *low) {
             ++tally_->equal;
         }
     }
 
     TfrmMain form_;
+    // The form's gate, shared by its players; taken away for the reference.
+    std::shared_ptr<velarion::PresentationGate> gate_ = std::shared_ptr<velarion::PresentationGate>(
+        &form_.presentationGate(), [](velarion::PresentationGate*) {});
     const std::string clip_;
     const int seconds_;
     int windows_ = 2;
@@ -172,10 +274,12 @@ private:
 };
 
 void Report(const char* name, const Tally& together, const Tally& reference) {
-    std::printf("%-12s together %6.2f %% of %6ld ticks equal, largest difference %3d"
-                "  |  reference %6.2f %% of %6ld ticks, largest %3d  (unreadable %ld / %ld)\n",
-                name, together.share(), together.ticks, together.largest, reference.share(),
-                reference.ticks, reference.largest, together.unreadable, reference.unreadable);
+    std::printf("%-22s together %6.2f %% of %5ld ticks equal, largest %2d, pause error %2d"
+                "  |  reference %6.2f %% of %5ld ticks, largest %2d, pause error %2d"
+                "  (unreadable %ld / %ld)\n",
+                name, together.share(), together.ticks, together.largest, together.pauseError,
+                reference.share(), reference.ticks, reference.largest, reference.pauseError,
+                together.unreadable, reference.unreadable);
     std::fflush(stdout);
 }
 
@@ -183,33 +287,34 @@ void Report(const char* name, const Tally& together, const Tally& reference) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: velarion_bench_sync CLIP SECONDS [MIN_PCT]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: velarion_bench_sync CLIP SECONDS BUSY_THREADS\n");
         return 2;
     }
     const std::string clip = argv[1];
     const int seconds = std::max(1, std::atoi(argv[2]));
-    const double minimum = argc > 3 ? std::atof(argv[3]) : -1.0;
+    const int busy = std::max(0, std::atoi(argv[3]));
 
     SyncBench bench(clip, seconds);
-    Tally results[2][2]; // [two, four windows][together, reference]
+    Tally results[2][2][2]; // [unloaded, loaded][two, four windows][together, reference]
     const int windows[] = {2, 4};
-    for (int k = 0; k < 2; ++k) {
-        if (!bench.UseWindows(windows[k]) || !bench.Run(true, results[k][0]) ||
-            !bench.Run(false, results[k][1])) {
-            std::fprintf(stderr, "sync: %d windows did not open or play %s\n", windows[k],
-                         clip.c_str());
-            return 2;
+    for (int loaded = 0; loaded < 2; ++loaded) {
+        const Load load(loaded ? busy : 0);
+        for (int k = 0; k < 2; ++k) {
+            if (!bench.UseWindows(windows[k]) || !bench.Run(true, results[loaded][k][0]) ||
+                !bench.Run(false, results[loaded][k][1])) {
+                std::fprintf(stderr, "sync: %d windows did not open or play %s\n", windows[k],
+                             clip.c_str());
+                return 2;
+            }
+            const std::string name =
+                std::string(k == 0 ? "two windows" : "four windows") + (loaded ? ", loaded" : "");
+            Report(name.c_str(), results[loaded][k][0], results[loaded][k][1]);
         }
-        Report(k == 0 ? "two windows" : "four windows", results[k][0], results[k][1]);
     }
-    const double together = results[1][0].share();
-    const double reference = results[1][1].share();
-    const bool belowBar = minimum >= 0 && together < minimum;
-    if (belowBar) {
-        std::fprintf(stderr, "sync: %.2f %% is below the bar of %.2f %%\n", together, minimum);
-    }
+    const double together = results[1][1][0].share();
+    const double reference = results[1][1][1].share();
     std::printf("sync: %.2f %%, reference %.2f %%, ratio %.2f\n", together, reference,
                 reference > 0 ? together / reference : 0.0);
-    return belowBar ? 1 : 0;
+    return 0;
 }

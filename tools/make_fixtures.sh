@@ -27,6 +27,7 @@
 #   tone_1100.mp4     a screenshot tells the windows apart
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
+#   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
 #
 # make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY: only the clip
 # NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB).
@@ -114,6 +115,10 @@ tone() { # frequency colour output
         -map 0:v -map 1:a -frames:v 300 -c:v libx264 -preset veryfast -g 250 -keyint_min 250 \
         -sc_threshold 0 -pix_fmt yuv420p -c:a aac -b:a 96k -f mp4 "$3"
 }
+with_tone() { # video output: the video with a 440 Hz sine beside it
+    ff -i "$1" -f lavfi -i "sine=frequency=440:sample_rate=48000" -map 0:v -map 1:a -c:v copy \
+        -c:a aac -b:a 96k -shortest -f mp4 "$2"
+}
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
 
@@ -141,4 +146,5 @@ make tone_880.mp4 tone 880 0x604080
 make tone_1100.mp4 tone 1100 0x808040
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30.mp4 h264 1920x1080 30 600
+    make h264_1080p30_tone.mp4 with_tone "$out/h264_1080p30.mp4"
 fi

@@ -99,10 +99,10 @@ TfrmMain::~TfrmMain() {
 }
 
 TMediaPlayer2* TfrmMain::NewPlayer(QWidget* parent) {
-    if (engineFactory_) {
-        return new TMediaPlayer2(engineFactory_(), parent);
-    }
-    return new TMediaPlayer2(parent);
+    auto* player =
+        engineFactory_ ? new TMediaPlayer2(engineFactory_(), parent) : new TMediaPlayer2(parent);
+    player->engine().setPresentationGate(presentationGate_);
+    return player;
 }
 
 int TfrmMain::ExtVariation() {
@@ -179,6 +179,11 @@ void TfrmMain::mnuFileExitClick(QObject*) {
 bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         FormActivate(this);
+    }
+    if (event->type() == QEvent::UpdateRequest) {
+        // One paint of the window shows one set of the players' pictures.
+        PresentationGate::Freeze freeze(*presentationGate_);
+        return QWidget::event(event);
     }
     return QWidget::event(event);
 }

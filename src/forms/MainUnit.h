@@ -5,6 +5,7 @@
 #include "FileDialogs.h"
 #include "MainControls.h"
 #include "Playlist.h"
+#include "PresentationGate.h"
 #include "SamplerThread.h"
 #include "TCSpinEdit.h"
 #include "TMediaPlayer2.h"
@@ -369,6 +370,9 @@ public:
     // through their lock-free PlayState and CurrentPosition.
     void SampleFrames();
 
+    // Held while a picture of the whole window is taken, it shows one set.
+    PresentationGate& presentationGate() { return *presentationGate_; }
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -399,6 +403,8 @@ private:
     void ArrangeClientArea(QSize windowSize);
 
     EngineFactory engineFactory_;
+    // Shared by the players: while they play, their pictures go up together.
+    std::shared_ptr<PresentationGate> presentationGate_ = std::make_shared<PresentationGate>();
     std::vector<std::string> params_;
     PlaylistOps playlistOps_;
     QButtonGroup* selGroup_ = nullptr;

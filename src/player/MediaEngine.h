@@ -7,9 +7,12 @@
 #include <QImage>
 #include <QSize>
 
+#include <memory>
 #include <string>
 
 namespace velarion {
+
+class PresentationGate;
 
 enum class EngineOpenState { Closed, Opening, Open };
 enum class EnginePlayState { Stopped, Paused, Playing, Waiting };
@@ -67,6 +70,9 @@ public:
     virtual void setRenderSize(QSize size) = 0;
     // The latest picture; null before the first one.
     virtual QImage picture() const = 0;
+    // The players of one window share a gate: while they play, their new
+    // pictures go up together. An engine without real time ignores it.
+    virtual void setPresentationGate(std::shared_ptr<PresentationGate> gate) { (void)gate; }
 };
 
 } // namespace velarion

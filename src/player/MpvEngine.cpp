@@ -42,7 +42,6 @@ enum Reply : std::uint64_t {
     kReplyHeight,
     kReplyFps,
     kReplyDuration,
-    kReplySettle,
     kReplySeekCheck,
     kReplyEndCheck,
 };
@@ -160,14 +159,18 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
                 &engine->pump_, [engine] { engine->drainEvents(); }, Qt::QueuedConnection);
         },
         this);
-    renderer_ = std::make_unique<MpvRenderer>(mpv, [this](std::uint64_t ticket, bool newFrame) {
-        if (MediaEngineListener* listener = listener_)
-            listener->engineFrameReady();
-        if (ticket != 0 || newFrame)
-            QMetaObject::invokeMethod(
-                &pump_, [this, ticket, newFrame] { onRendered(ticket, newFrame); },
-                Qt::QueuedConnection);
-    });
+    renderer_ = std::make_unique<MpvRenderer>(
+        mpv,
+        [this](std::uint64_t ticket, bool newFrame) {
+            if (ticket != 0 || newFrame)
+                QMetaObject::invokeMethod(
+                    &pump_, [this, ticket, newFrame] { onRendered(ticket, newFrame); },
+                    Qt::QueuedConnection);
+        },
+        [this] {
+            if (MediaEngineListener* listener = listener_)
+                listener->engineFrameReady();
+        });
     if (!renderer_->valid())
         renderer_.reset();
 }
@@ -201,8 +204,10 @@ void MpvEngine::open(const std::string& path) {
     pendingSeek_.reset();
     inFlight_.clear();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
-    if (renderer_)
+    if (renderer_) {
         renderer_->clear();
+        renderer_->expectFrame(0);
+    }
 
     setPlayState(EnginePlayState::Waiting);
     if (generation != generation_)
@@ -239,6 +244,7 @@ void MpvEngine::close() {
     setPlayState(EnginePlayState::Stopped);
     reportPosition(0);
     openState_ = EngineOpenState::Closed;
+    updateLock();
     reportOpenState();
 }
 
@@ -280,11 +286,19 @@ void MpvEngine::halt(EnginePlayState state) {
     if (openState_ != EngineOpenState::Open)
         return;
     cancelHeldStart();
-    inFlight_.clear();
-    if (playState_ == EnginePlayState::Playing) {
+    if (playState_ == EnginePlayState::Playing && unpaused_) {
+        // mpv has decoded past the frame on the screen: the picture stays
+        // while it seeks back to it, so that the halt lands on that frame.
+        catchUpWithPictures();
+        const std::int64_t onScreen = renderer_->shownFrame();
+        const double shown = onScreen >= 0 ? clampedFrame(onScreen) : position_;
+        renderer_->setHeld(true);
         setPause(true);
-        settlePosition();
+        seekTo(shown);
+    } else {
+        setPause(true);
     }
+    inFlight_.clear();
     setPlayState(state);
 }
 
@@ -329,6 +343,11 @@ void MpvEngine::setRenderSize(QSize size) {
 
 QImage MpvEngine::picture() const {
     return renderer_ ? renderer_->picture() : QImage();
+}
+
+void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
+    if (renderer_)
+        renderer_->setGate(std::move(gate));
 }
 
 void MpvEngine::drainEvents() {
@@ -450,15 +469,6 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
             handleEndReached();
         return;
     }
-    case kReplySettle: {
-        const auto* property = static_cast<const mpv_event_property*>(event.data);
-        if (generation != (settleGeneration_ & kGenerationMask) || !ok ||
-            openState_ != EngineOpenState::Open || playState_ == EnginePlayState::Playing ||
-            seekPending_ || atEnd_ || property->format != MPV_FORMAT_DOUBLE)
-            return;
-        reportPosition(clampedFrame(clock_.frameAt(*static_cast<const double*>(property->data))));
-        return;
-    }
     case kReplyFirstTime:
     case kReplyWidth:
     case kReplyHeight:
@@ -546,6 +556,16 @@ void MpvEngine::handleTimePos(double time) {
         showNextInFlight();
 }
 
+void MpvEngine::catchUpWithPictures() {
+    if (!renderer_)
+        return;
+    const std::uint64_t published = renderer_->publishedFrames();
+    for (; picturesSeen_ < published; ++picturesSeen_)
+        if (openState_ == EngineOpenState::Open && playState_ == EnginePlayState::Playing &&
+            !seekPending_ && !atEnd_ && !inFlight_.empty())
+            showNextInFlight();
+}
+
 void MpvEngine::showNextInFlight() {
     const std::int64_t frame = inFlight_.front();
     inFlight_.pop_front();
@@ -575,15 +595,15 @@ void MpvEngine::handleEndReached() {
         seekPending_)
         return;
     atEnd_ = true;
+    updateLock();
     inFlight_.clear();
     reportPosition(facts_.frames);
     setPlayState(EnginePlayState::Stopped);
 }
 
 void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
-    if (newFrame && openState_ == EngineOpenState::Open && playState_ == EnginePlayState::Playing &&
-        !seekPending_ && !atEnd_ && !inFlight_.empty())
-        showNextInFlight();
+    if (newFrame)
+        catchUpWithPictures();
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
         return;
@@ -661,6 +681,7 @@ void MpvEngine::failOpening(const char* reason) {
     if (generation != generation_)
         return;
     openState_ = EngineOpenState::Closed;
+    updateLock();
     reportOpenState();
 }
 
@@ -678,6 +699,8 @@ void MpvEngine::issueSeek() {
     const std::string time = formatSeconds(clock_.timeOf(seekShown_));
     seekPending_ = true;
     awaitingRestart_ = false;
+    updateLock();
+    renderer_->expectFrame(seekShown_);
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
             replyData(kReplySeek, ++seekGeneration_));
 }
@@ -705,6 +728,9 @@ void MpvEngine::retrySeek() {
 void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingRestart_ = false;
+    if (renderer_)
+        renderer_->setHeld(false);
+    updateLock();
     if (playState_ == EnginePlayState::Playing)
         getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
                     replyData(kReplyEndCheck, seekGeneration_));
@@ -718,10 +744,6 @@ void MpvEngine::setDemuxerOffset(double seconds) {
     demuxerOffset_ = seconds;
     mpv_set_property_async(mpv_.get(), 0, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE,
                            &seconds);
-}
-
-void MpvEngine::settlePosition() {
-    getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE, replyData(kReplySettle, ++settleGeneration_));
 }
 
 void MpvEngine::holdStart() {
@@ -741,9 +763,21 @@ void MpvEngine::cancelHeldStart() {
     StartGate::shared().cancel(this);
 }
 
+void MpvEngine::updateLock() {
+    if (!renderer_)
+        return;
+    const bool locked = unpaused_ && openState_ == EngineOpenState::Open && !seekPending_ &&
+                        !atEnd_ && facts_.frameRate > 0;
+    const auto period = std::chrono::microseconds(
+        facts_.frameRate > 0 ? static_cast<std::int64_t>(std::llround(1e6 / facts_.frameRate)) : 0);
+    renderer_->setLocked(locked, period);
+}
+
 void MpvEngine::setPause(bool pause) {
     if (!mpv_)
         return;
+    unpaused_ = !pause;
+    updateLock();
     if (renderer_)
         renderer_->setTimed(!pause);
     int flag = pause ? 1 : 0;

@@ -44,6 +44,7 @@ public:
     void setAutoRewind(bool on) override;
     void setRenderSize(QSize size) override;
     QImage picture() const override;
+    void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
 
 private:
     struct HandleDestroyer {
@@ -88,8 +89,11 @@ private:
     void retrySeek();
     void seekLanded();
     void setDemuxerOffset(double seconds);
-    void settlePosition();
     void setPause(bool pause);
+    // Whether this player's new pictures wait for the gate's other players.
+    void updateLock();
+    // Takes in the pictures the renderer has put up since the last call.
+    void catchUpWithPictures();
     // Pause and stop differ only in the state they leave behind.
     void halt(EnginePlayState state);
     // A start held back until the pending seek (and any other player's that
@@ -135,8 +139,9 @@ private:
     std::int64_t seekShown_ = 0; // the frame the pending seek shows
     double demuxerOffset_ = 0;   // seconds; the default again at each open
     bool startHeld_ = false;
-    std::uint64_t settleGeneration_ = 0;
-    bool silenceChosen_ = false; // VELARION_AO=null
+    bool unpaused_ = false;          // as last told to mpv
+    std::uint64_t picturesSeen_ = 0; // new frames the renderer had put up
+    bool silenceChosen_ = false;     // VELARION_AO=null
     bool audioFailed_ = false;
 };
 

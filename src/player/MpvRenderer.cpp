@@ -32,8 +32,9 @@ QImage alignedImage(QSize size) {
 
 } // namespace
 
-MpvRenderer::MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t, bool)> onRendered)
-    : mpv_(mpv), onRendered_(std::move(onRendered)) {
+MpvRenderer::MpvRenderer(mpv_handle* mpv, std::function<void(std::uint64_t, bool)> onRendered,
+                         std::function<void()> onPublished)
+    : mpv_(mpv), onRendered_(std::move(onRendered)), onPublished_(std::move(onPublished)) {
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
@@ -55,7 +56,11 @@ MpvRenderer::~MpvRenderer() {
         stop_ = true;
     }
     wake_.notify_one();
+    // A thread waiting at the gate for the others is let go.
+    if (member_)
+        setLocked(false, framePeriod_);
     thread_.join();
+    member_.reset();
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
     mpv_render_context_free(context_);
 }
@@ -90,6 +95,56 @@ void MpvRenderer::clear() {
     std::lock_guard lock(pictureMutex_);
     picture_ = QImage();
     hasPending_ = false;
+    held_ = false;
+    shownFrame_ = -1;
+}
+
+std::uint64_t MpvRenderer::expectedNow() {
+    std::lock_guard lock(mutex_);
+    return expected_;
+}
+
+void MpvRenderer::expectFrame(std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    nextFrame_ = frame;
+    ++expected_;
+}
+
+std::int64_t MpvRenderer::shownFrame() const {
+    std::lock_guard lock(pictureMutex_);
+    return shownFrame_;
+}
+
+std::uint64_t MpvRenderer::publishedFrames() const {
+    std::lock_guard lock(pictureMutex_);
+    return published_;
+}
+
+void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
+    member_.reset();
+    gate_ = std::move(gate);
+    if (gate_)
+        member_ = gate_->join([this] { publishPending(); });
+}
+
+void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod) {
+    if (!member_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        locked_ = locked;
+        framePeriod_ = framePeriod;
+    }
+    gate_->setActive(*member_, locked, shownFrame(), framePeriod);
+}
+
+void MpvRenderer::setHeld(bool held) {
+    {
+        std::lock_guard lock(pictureMutex_);
+        held_ = held;
+    }
+    if (!held)
+        publishPending();
 }
 
 void MpvRenderer::onUpdate(void* self) {
@@ -121,16 +176,38 @@ void MpvRenderer::run() {
         if (!newFrame && !forced)
             continue;
         const std::int64_t target = newFrame ? nextTargetTime() : 0;
+        // A frame whose rendering began before an open or seek is not one of its.
+        const std::uint64_t expected = expectedNow();
         if (render(size)) {
-            // Shown when mpv means it to be, so that players on one clock
-            // change pictures together however long each took to render.
+            std::int64_t frame = -1;
+            bool stale = false;
             {
+                std::lock_guard stateLock(mutex_);
+                stale = expected != expected_;
+                if (target != 0 && !stale)
+                    frame = nextFrame_++;
+            }
+            // Shown when mpv means it to be, and while locked together with
+            // the next frame of every other player of the window.
+            if (!stale) {
                 std::lock_guard pictureLock(pictureMutex_);
                 std::swap(pending_, back_);
                 hasPending_ = true;
+                pendingIsNew_ = target != 0;
+                pendingFrame_ = frame;
             }
             waitUntil(target);
-            publishPending();
+            std::chrono::microseconds period{0};
+            bool locked;
+            {
+                std::lock_guard stateLock(mutex_);
+                locked = locked_ && timed_ && target != 0;
+                period = framePeriod_;
+            }
+            if (!stale &&
+                (!locked || frame < 0 ||
+                 !gate_->present(*member_, frame, std::chrono::steady_clock::now() + period)))
+                publishPending();
             mpv_render_context_report_swap(context_);
         }
         onRendered_(ticket, target != 0);
@@ -162,8 +239,6 @@ void MpvRenderer::setTimed(bool timed) {
         timed_ = timed;
     }
     wake_.notify_one();
-    if (!timed)
-        publishPending();
 }
 
 bool MpvRenderer::render(QSize size) {
@@ -187,11 +262,18 @@ bool MpvRenderer::render(QSize size) {
 }
 
 void MpvRenderer::publishPending() {
-    std::lock_guard lock(pictureMutex_);
-    if (hasPending_) {
+    {
+        std::lock_guard lock(pictureMutex_);
+        if (!hasPending_ || held_)
+            return;
         std::swap(picture_, pending_);
         hasPending_ = false;
+        if (pendingIsNew_) {
+            ++published_;
+            shownFrame_ = pendingFrame_;
+        }
     }
+    onPublished_();
 }
 
 } // namespace velarion

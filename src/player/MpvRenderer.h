@@ -2,9 +2,12 @@
 // Renders one libmpv player's video in software on a thread of its own, as
 // soon as libmpv has a new frame, so that the player never waits for a paint.
 
+#include "PresentationGate.h"
+
 #include <QImage>
 #include <QSize>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -18,11 +21,13 @@ namespace velarion {
 
 class MpvRenderer {
 public:
-    // onRendered runs on the render thread after each picture has gone up,
-    // with the ticket of the last requestRender() that it answers (or 0) and
-    // whether it is a new video frame rather than the same one again.
+    // onRendered runs on the render thread after each picture has gone up
+    // (or been dropped), with the ticket of the last requestRender() that it
+    // answers (or 0) and whether it is a new video frame rather than the same
+    // one again. onPublished runs on any thread as a new picture goes up.
     MpvRenderer(mpv_handle* mpv,
-                std::function<void(std::uint64_t ticket, bool newFrame)> onRendered);
+                std::function<void(std::uint64_t ticket, bool newFrame)> onRendered,
+                std::function<void()> onPublished);
     // Joins the render thread, then frees the render context: call it before
     // the mpv handle is destroyed.
     ~MpvRenderer();
@@ -38,11 +43,27 @@ public:
     std::uint64_t requestRender();
     // Any thread. While timed, a new picture replaces the last one at its
     // display time rather than as soon as it is rendered; untimed (paused),
-    // at once, and one that is waiting goes up now.
+    // at once.
     void setTimed(bool timed);
+    // Main thread. The gate of the window's players; while locked (playing,
+    // no seek under way), each new frame goes up with theirs.
+    void setGate(std::shared_ptr<PresentationGate> gate);
+    void setLocked(bool locked, std::chrono::microseconds framePeriod);
+    // Any thread. While held, pictures are rendered but none goes up; on
+    // release the latest goes up (a pause keeps the frame on the screen
+    // while the player seeks back to it).
+    void setHeld(bool held);
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
     void clear();
+    // Any thread. How many new video frames have gone up so far.
+    std::uint64_t publishedFrames() const;
+    // Any thread. The next new video frame mpv hands out is this frame of
+    // the medium (after an open or a seek); one rendered before is stale and
+    // never goes up. Frames count on from it, for mpv drops none.
+    void expectFrame(std::int64_t frame);
+    // Any thread. The frame of the medium on the picture; -1 when unknown.
+    std::int64_t shownFrame() const;
 
 private:
     static void onUpdate(void* self);
@@ -53,12 +74,17 @@ private:
     // Renders into back_.
     bool render(QSize size);
     void waitUntil(std::int64_t targetUs);
+    std::uint64_t expectedNow();
     // Any thread: a rendered picture that waits for its time becomes the picture.
     void publishPending();
 
     mpv_handle* mpv_;
     mpv_render_context* context_ = nullptr;
     std::function<void(std::uint64_t, bool)> onRendered_;
+    std::function<void()> onPublished_;
+    std::shared_ptr<PresentationGate> gate_; // main thread sets it before playing
+    std::shared_ptr<PresentationGate::Member> member_;
+    std::chrono::microseconds framePeriod_{0};
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -66,6 +92,9 @@ private:
     bool updatePending_ = false;
     bool sizeChanged_ = false;
     bool timed_ = false;
+    bool locked_ = false;
+    std::int64_t nextFrame_ = 0;
+    std::uint64_t expected_ = 0; // one per expectFrame
     std::uint64_t requested_ = 0;
     std::uint64_t answered_ = 0;
     QSize size_;
@@ -74,6 +103,11 @@ private:
     QImage picture_;
     QImage pending_; // rendered, waiting for its display time
     bool hasPending_ = false;
+    bool held_ = false;
+    bool pendingIsNew_ = false;
+    std::int64_t pendingFrame_ = -1;
+    std::int64_t shownFrame_ = -1;
+    std::uint64_t published_ = 0;
     QImage back_; // render thread only
     std::thread thread_;
 };

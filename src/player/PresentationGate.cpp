@@ -1,0 +1,138 @@
+#include "PresentationGate.h"
+
+#include <algorithm>
+
+namespace velarion {
+
+class PresentationGate::Member {
+public:
+    explicit Member(std::function<void()> publish) : publish(std::move(publish)) {}
+
+    const std::function<void()> publish;
+    bool active = false;
+    bool waiting = false;
+    std::int64_t offset = 0; // frame - tick
+    std::int64_t frame = 0;  // of the waiting picture
+    std::chrono::microseconds period{0};
+    std::uint64_t published = 0;
+};
+
+std::shared_ptr<PresentationGate::Member> PresentationGate::join(std::function<void()> publish) {
+    auto* member = new Member(std::move(publish));
+    {
+        std::lock_guard lock(mutex_);
+        members_.push_back(member);
+    }
+    return {member, [gate = shared_from_this()](Member* m) { gate->leave(m); }};
+}
+
+void PresentationGate::leave(Member* member) {
+    std::unique_lock lock(mutex_);
+    std::erase(members_, member);
+    const auto period = member->period;
+    const bool active = member->active;
+    delete member;
+    if (active)
+        advance(lock, period, false); // those who waited for it may go on
+    changed_.notify_all();
+}
+
+PresentationGate::Rate& PresentationGate::rateOf(std::chrono::microseconds period) {
+    for (Rate& rate : rates_)
+        if (rate.period == period)
+            return rate;
+    rates_.push_back({period, 0});
+    return rates_.back();
+}
+
+void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
+                                 std::chrono::microseconds period) {
+    std::unique_lock lock(mutex_);
+    const bool was = member.active;
+    const auto previous = member.period;
+    member.active = active;
+    member.period = period;
+    if (!active)
+        member.waiting = false;
+    if (active && !was)
+        member.offset = shown - rateOf(period).tick;
+    if (was)
+        advance(lock, previous, false);
+    changed_.notify_all();
+}
+
+void PresentationGate::publish(std::unique_lock<std::mutex>& lock, Member& member) {
+    changed_.wait(lock, [this] { return frozen_ == 0; });
+    member.waiting = false;
+    ++member.published;
+    member.publish();
+}
+
+void PresentationGate::advance(std::unique_lock<std::mutex>& lock, std::chrono::microseconds period,
+                               bool force) {
+    Rate& rate = rateOf(period);
+    for (;; force = false) {
+        const std::int64_t next = rate.tick + 1;
+        bool any = false;
+        for (const Member* m : members_) {
+            if (!m->active || m->period != period)
+                continue;
+            const bool ready = m->waiting && m->frame - m->offset >= next;
+            if (!ready && !force)
+                return;
+            any = any || ready;
+        }
+        // Forced, the tick passes even when nobody is due on it (one ahead).
+        if (!any && !force)
+            return;
+        changed_.wait(lock, [this] { return frozen_ == 0; });
+        rate.tick = next;
+        for (Member* m : members_)
+            if (m->active && m->period == period && m->waiting && m->frame - m->offset == next)
+                publish(lock, *m);
+        changed_.notify_all();
+    }
+}
+
+bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!member.active)
+        return false;
+    const std::int64_t tick = rateOf(member.period).tick;
+    if (frame - member.offset <= tick) {
+        // Behind the others: what it has goes up at once, to catch up.
+        publish(lock, member);
+        changed_.notify_all();
+        return true;
+    }
+    member.waiting = true;
+    member.frame = frame;
+    const std::uint64_t published = member.published;
+    advance(lock, member.period, false);
+    while (member.published == published) {
+        if (!member.waiting)
+            return false; // stopped playing meanwhile
+        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
+            member.published == published && member.waiting) {
+            // The others are late: the tick goes up without them.
+            advance(lock, member.period, true);
+            deadline += member.period; // one ahead: its tick comes next
+        }
+    }
+    return true;
+}
+
+PresentationGate::Freeze::Freeze(PresentationGate& gate) : gate_(gate) {
+    std::lock_guard lock(gate_.mutex_);
+    ++gate_.frozen_;
+}
+
+PresentationGate::Freeze::~Freeze() {
+    {
+        std::lock_guard lock(gate_.mutex_);
+        --gate_.frozen_;
+    }
+    gate_.changed_.notify_all();
+}
+
+} // namespace velarion

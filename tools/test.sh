@@ -32,3 +32,6 @@ echo "== frame sampler under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELARION_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j "$jobs" --target velarion_sampler_tests
 QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/forms/velarion_sampler_tests
+
+echo "== desktop install and package"
+sh tools/check-install.sh build

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is needed, builds Velarion and runs every test: the full
 # suite, the core under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# sampler under ThreadSanitizer, and the format check.
+# sampler under ThreadSanitizer, the format check, and the installed tree
+# with the Debian package (tools/check-install.sh).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

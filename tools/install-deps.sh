@@ -20,7 +20,7 @@ PACKAGES="
     time
     qt6-translations-l10n librsvg2-bin
     desktop-file-utils appstream lintian dpkg-dev fakeroot file
-    weston qt6-wayland
+    qt6-wayland
 "
 missing=""
 for p in $PACKAGES; do

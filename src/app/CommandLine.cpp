@@ -19,7 +19,7 @@ constexpr const char* kUsage =
     "Environment:\n"
     "  VELARION_HWDEC=no    decode in software only\n"
     "  VELARION_AO=NAME     audio output of libmpv (e.g. pulse, alsa, null)\n"
-    "  QT_LOGGING_RULES     e.g. \"velarion.mpv.debug=true\" for libmpv's messages\n"
+    "  QT_LOGGING_RULES     e.g. \"velarion.*.debug=true\" for all of libmpv's messages\n"
     "\n"
     "See velarion(1).\n";
 

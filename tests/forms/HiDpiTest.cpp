@@ -2,8 +2,7 @@
 // in logical pixels, and the players render at device pixels, so the picture
 // reaches the screen without being scaled up.
 
-#include "Fixtures.h"
-#include "MainUnit.h"
+#include "OpenFixture.h"
 
 #include <QMenuBar>
 #include <QTest>
@@ -19,21 +18,13 @@ namespace {
 // the tests; this runs before main.
 const bool kScaled = setenv("QT_SCALE_FACTOR", "2", 1) == 0;
 
-void Open(TfrmMain& form, int w, const std::string& name) {
-    TMediaPlayer2* player = form.Players[w];
-    player->setFileName(fixturePath(name));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return player->OpenState() == kOpenStateOpen; }, 30000))
-        << name;
-    form.Opened[w] = 1;
-}
-
 TEST(HiDpiTest, LayoutInLogicalPixelsPictureInDevicePixels) {
     ASSERT_TRUE(kScaled);
     TfrmMain form;
     form.show();
     ASSERT_EQ(form.devicePixelRatio(), 2.0);
-    Open(form, 0, "h264_160x120.mp4");
-    Open(form, 1, "h264_640x480.mp4");
+    OpenFixture(form, 0, "h264_160x120.mp4");
+    OpenFixture(form, 1, "h264_640x480.mp4");
     form.ZoomPercent[1] = 50;
     form.WindowRedraw();
 

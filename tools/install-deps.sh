@@ -19,7 +19,7 @@ PACKAGES="
     clang-format
     time
     qt6-translations-l10n librsvg2-bin
-    desktop-file-utils appstream lintian dpkg-dev fakeroot file
+    desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db shared-mime-info
     qt6-wayland
 "
 missing=""

@@ -18,6 +18,9 @@ PACKAGES="
     googletest libgtest-dev libgmock-dev
     clang-format
     time
+    qt6-translations-l10n librsvg2-bin
+    desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db shared-mime-info
+    qt6-wayland
 "
 missing=""
 for p in $PACKAGES; do

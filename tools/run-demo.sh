@@ -12,15 +12,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$(nproc)" --target velarion
 
 demo="$root/build/demo"
-mkdir -p "$demo"
-make_clip() { # name, hue shift: the same motion, a different colour per take
-    [ -s "$demo/$1" ] && return 0
-    ffmpeg -loglevel error -y -f lavfi -i "testsrc2=size=480x360:rate=30000/1001:duration=20" \
-        -vf "hue=h=$2,drawtext=fontfile=/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf:text='%{n}':x=16:y=h-56:fontsize=40:fontcolor=white:box=1:boxcolor=black@0.6" \
-        -c:v libx264 -pix_fmt yuv420p -g 30 "$demo/$1"
-}
-make_clip take-a.mp4 0
-make_clip take-b.mp4 120
+sh tools/make_demo.sh "$demo"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "run-demo.sh: no display; starting a virtual one (Xvfb :77)" >&2

@@ -1,12 +1,18 @@
 #!/bin/sh
-# screenshot.sh [--four] [OUT.png]: builds Velarion, starts it under a private
-# Xvfb with two generated clips on its command line and saves a PNG of its
-# window (default: build/screenshot.png). With --four it switches to
+# screenshot.sh [--demo] [--four] [OUT.png]: builds Velarion, starts it under
+# a private Xvfb with two generated clips on its command line and saves a PNG
+# of its window (default: build/screenshot.png). With --four it switches to
 # four-window mode, opens two more clips through File > Open and plays all
-# four before the picture is taken.
+# four before the picture is taken. With --demo the clips are the demo takes
+# of make_demo.sh instead of the test patterns, played before the picture.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VELARION_BUILD:-$root/build}
+demo=no
+if [ "${1:-}" = "--demo" ]; then
+    demo=yes
+    shift
+fi
 four=no
 if [ "${1:-}" = "--four" ]; then
     four=yes
@@ -17,12 +23,19 @@ case $out in /*) ;; *) out=$(pwd)/$out ;; esac
 
 cmake -S "$root" -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target velarion >/dev/null
-media="$build/fixtures"
-sh "$root/tools/make_fixtures.sh" "$media"
+if [ "$demo" = yes ]; then
+    sh "$root/tools/make_demo.sh" "$build/demo"
+    set -- "$build/demo/take-a.mp4" "$build/demo/take-b.mp4" "$build/demo/take-c.mp4" \
+        "$build/demo/take-d.mp4"
+else
+    media="$build/fixtures"
+    sh "$root/tools/make_fixtures.sh" "$media"
+    set -- "$media/h264_25.mp4" "$media/h264_2997.mp4" "$media/h264_60.mp4" "$media/vp9.webm"
+fi
 
 . "$root/tests/e2e/xsession.sh"
 
-"$build/src/app/velarion" "$media/h264_25.mp4" "$media/h264_2997.mp4" &
+"$build/src/app/velarion" "$1" "$2" &
 app=$!
 started="$app"
 window=$(main_window "$app") || { echo "screenshot.sh: no window" >&2; exit 1; }
@@ -67,8 +80,14 @@ if [ "$four" = yes ]; then
     xdotool windowfocus --sync "$window"
     # "w" is also Re&wind's letter: the second one reaches 4ウインドウモード(4&WindowMode).
     xdotool key --delay 100 alt+c w w Return
-    open_into 3 "$media/h264_60.mp4"
-    open_into 4 "$media/vp9.webm"
+    open_into 3 "$3"
+    open_into 4 "$4"
+    # Let the last clip open and the window take its new size; the larger
+    # window may reach past the screen's lower edge.
+    sleep 1
+    xdotool windowmove --sync "$window" 0 0
+fi
+if [ "$four" = yes ] || [ "$demo" = yes ]; then
     xdotool windowfocus --sync "$window"
     xdotool key space
     sleep 1.5

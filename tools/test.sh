@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is needed, builds Velarion and runs every test: the full
 # suite, the core under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# sampler under ThreadSanitizer, and the format check.
+# sampler under ThreadSanitizer, the format check, and the installed tree
+# with the Debian package (tools/check-install.sh).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,3 +33,6 @@ echo "== frame sampler under ThreadSanitizer"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELARION_SANITIZE=thread >/dev/null
 cmake --build build-tsan -j "$jobs" --target velarion_sampler_tests
 QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 build-tsan/tests/forms/velarion_sampler_tests
+
+echo "== desktop install and package"
+sh tools/check-install.sh build

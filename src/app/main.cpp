@@ -1,9 +1,13 @@
+#include "CommandLine.h"
 #include "MainUnit.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "TApplication.h"
 #include "TerminationSignals.h"
 
 #include <QDateTime>
+#include <QDirIterator>
+#include <QIcon>
 #include <QWidget>
 
 #include <chrono>
@@ -17,6 +21,18 @@
 
 int main(int argc, char** argv) {
     using namespace velarion;
+
+    // Answered before any display or lock: works on a console, and while a
+    // copy of the program runs.
+    switch (AnswerCommandLine(argc, argv, stdout)) {
+    case CommandLineAnswer::Answered:
+        return 0;
+    case CommandLineAnswer::OutputFailed:
+        std::fprintf(stderr, "velarion: cannot write to standard output\n");
+        return 1;
+    case CommandLineAnswer::RunProgram:
+        break;
+    }
 
     SingleInstance instance("Velarion");
     switch (instance.Acquire()) {
@@ -40,6 +56,14 @@ int main(int argc, char** argv) {
     // libmpv needs C number formatting; QApplication has just set the locale.
     std::setlocale(LC_NUMERIC, "C");
     TApplication::setApplicationName(QStringLiteral("Velarion"));
+    // Wayland compositors find the menu entry, and with it the icon, by this name.
+    TApplication::setDesktopFileName(QStringLiteral("org.example.Velarion"));
+    QIcon icon;
+    for (QDirIterator sizes(QStringLiteral(":/icons")); sizes.hasNext();) {
+        icon.addFile(sizes.next());
+    }
+    TApplication::setWindowIcon(icon);
+    InstallQtTranslations(app);
 
     // A signal ends the program as File > Exit does, dialogs first; the
     // watchdog ends it anyway if that takes longer than the grace period.

@@ -34,7 +34,8 @@ int ExtensionTest(const std::vector<std::string>& extensions, std::string_view p
     int result = kUnsupportedFile;
     for (const std::string& entry : extensions) {
         if (EqualIgnoringAsciiCase(extension, entry)) {
-            result = entry == ".m3u" || entry == ".lst" ? kListFile : kMediaFile;
+            result =
+                entry == ".m3u" || entry == ".m3u8" || entry == ".lst" ? kListFile : kMediaFile;
         }
     }
     return result;

@@ -13,7 +13,8 @@ enum : int { kUnsupportedFile = 0, kMediaFile = 1, kListFile = 2 };
 // Extension of the last path component from its last dot on, or "".
 std::string_view PathExtension(std::string_view path);
 
-// 0 unsupported, 1 media file, 2 list file (".m3u"/".lst" as registered).
+// 0 unsupported, 1 media file, 2 list file (".m3u", ".m3u8" or ".lst" as
+// registered).
 int ExtensionTest(const std::vector<std::string>& extensions, std::string_view path);
 
 // "マルチメディアファイル(A;*B;*C)|*A;*B;*C"; empty for an empty list.

@@ -3,9 +3,27 @@
 #include "Extensions.h"
 #include "Messages.h"
 
+#include <optional>
+#include <string_view>
+
 #include <unistd.h>
 
 namespace velarion {
+
+namespace {
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+bool IsM3u(const std::string& path) {
+    return ExtensionTest({".m3u", ".m3u8"}, path) == kListFile;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
 
 bool PathExists(const std::string& path) {
     if (path.size() > kMaxPathBytes || path.find('\0') != std::string::npos) {
@@ -48,17 +66,51 @@ void PlaylistOps::LoadListToList(int w, const std::string& path) {
     std::string line;
     bool overlong = false;
     while (!open.empty()) {
-        ListFileReader& list = *open.back();
-        if (!list.NextLine(line, overlong)) {
-            FinishListFile(w, list);
+        OpenList& list = open.back();
+        ListFileReader& reader = *list.reader;
+        if (!reader.NextLine(line, overlong)) {
+            FinishListFile(w, reader);
             open.pop_back();
             identities.pop_back();
-        } else if (overlong) {
+            continue;
+        }
+        if (overlong) {
+            list.firstLine = false;
             host_.ShowError(msg::kFileMissing); // longer than any path: names no file
-        } else if (AddPath(w, line) == kListFile && OpenListFile(line, open, identities)) {
-            list.Suspend();
+            continue;
+        }
+        const std::optional<std::string> entry = EntryOfLine(list, line);
+        if (!entry) {
+            continue; // a comment
+        }
+        // `reader` lives on the heap: still valid after `open` has grown.
+        if (AddPath(w, *entry) == kListFile && OpenListFile(*entry, open, identities)) {
+            reader.Suspend();
         }
     }
+}
+
+// M3U lists from other players start with a BOM or "#EXTM3U" and carry
+// "#EXTINF:" lines, and name their files relative to the list's own folder.
+std::optional<std::string> PlaylistOps::EntryOfLine(OpenList& list, const std::string& line) {
+    std::string_view path = line;
+    if (list.m3u) {
+        if (list.firstLine && path.substr(0, kUtf8Bom.size()) == kUtf8Bom) {
+            path.remove_prefix(kUtf8Bom.size());
+        }
+        list.firstLine = false;
+        if (!path.empty() && path.front() == '#') {
+            return std::nullopt;
+        }
+    }
+    std::string entry(path);
+    if (!entry.empty() && entry.front() != '/' && !list.folder.empty() && !PathExists(entry)) {
+        std::string beside = list.folder + entry;
+        if (PathExists(beside)) {
+            return beside;
+        }
+    }
+    return entry;
 }
 
 bool PlaylistOps::OpenListFile(const std::string& path, OpenLists& open,
@@ -72,7 +124,7 @@ bool PlaylistOps::OpenListFile(const std::string& path, OpenLists& open,
         return false;
     }
     identities.push_back(list->Identity());
-    open.push_back(std::move(list));
+    open.push_back({std::move(list), FolderOf(path), IsM3u(path)});
     return true;
 }
 

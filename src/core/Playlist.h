@@ -6,6 +6,7 @@
 #include "WindowState.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,13 +64,22 @@ public:
     void StateKeepingLoad(int w, int k);
 
 private:
-    using OpenLists = std::vector<std::unique_ptr<ListFileReader>>;
+    // A list being read, with what its lines need from it.
+    struct OpenList {
+        std::unique_ptr<ListFileReader> reader;
+        std::string folder; // the list's own folder, for relative entries
+        bool m3u = false;   // "#" lines are comments, a leading BOM is no path
+        bool firstLine = true;
+    };
+    using OpenLists = std::vector<OpenList>;
 
     // LoadFileToList without reading a list file: the caller reads it.
     int AddPath(int w, const std::string& path);
     bool OpenListFile(const std::string& path, OpenLists& open,
                       std::vector<FileIdentity>& identities);
     void FinishListFile(int w, ListFileReader& list);
+    // The path a list's line names; none for an M3U comment.
+    static std::optional<std::string> EntryOfLine(OpenList& list, const std::string& line);
     // The position, the player and the count after entry k left a list that
     // held n entries with p current; `list` from index `first` on holds what
     // remains.

@@ -28,7 +28,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
 
     lblAppName = MakeLabel(this, {56, 16, 236, 21}, QStringLiteral("Velarion"), 21, true);
     lblVersion =
-        MakeLabel(this, {120, 40, 170, 16}, QStringLiteral("Version 3.15.20000508"), 16, true);
+        MakeLabel(this, {120, 40, 170, 16}, QStringLiteral("Version " VELARION_VERSION), 16, true);
     lblDeveloper = MakeLabel(this, {120, 56, 172, 16},
                              QStringLiteral("(C) 2026 The Velarion developers"), 16, true);
 

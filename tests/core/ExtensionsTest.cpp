@@ -26,7 +26,7 @@ TEST(PathExtension, LastDotOfTheLastComponent) {
 }
 
 TEST(ExtensionTest, ClassifiesByTheRegisteredNames) {
-    const std::vector<std::string> ext = {".avi", ".mp4", ".m3u", ".lst", ".MPG"};
+    const std::vector<std::string> ext = {".avi", ".mp4", ".m3u", ".m3u8", ".lst", ".MPG"};
     const struct {
         const char* path;
         int type;
@@ -35,6 +35,7 @@ TEST(ExtensionTest, ClassifiesByTheRegisteredNames) {
         {"A.AVI", kMediaFile},
         {"/x/y.mpg", kMediaFile},
         {"list.m3u", kListFile},
+        {"list.M3U8", kListFile},
         {"LIST.LST", kListFile},
         {"a.wmv", kUnsupportedFile},
         {"noext", kUnsupportedFile},
@@ -53,6 +54,7 @@ TEST(ExtensionTest, ClassifiesByTheRegisteredNames) {
 TEST(ExtensionTest, ListFileOnlyWhenRegisteredExactly) {
     EXPECT_EQ(ExtensionTest({".M3U"}, "a.m3u"), kMediaFile);
     EXPECT_EQ(ExtensionTest({".Lst"}, "a.LST"), kMediaFile);
+    EXPECT_EQ(ExtensionTest({".M3u8"}, "a.m3u8"), kMediaFile);
     EXPECT_EQ(ExtensionTest({".avi"}, "a.lst"), kUnsupportedFile);
     EXPECT_EQ(ExtensionTest({}, "a.avi"), kUnsupportedFile);
     // The last matching entry decides.

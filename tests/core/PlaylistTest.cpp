@@ -2,6 +2,7 @@
 #include "Messages.h"
 #include "TempDir.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,46 @@ TEST_F(PlaylistTest, RelativePathsStayRelative) {
     ops.LoadListToList(0, "l.m3u");
     EXPECT_EQ(::chdir(cwd), 0);
     EXPECT_EQ(List(0), (std::vector<std::string>{"rel.mp4", "./rel.mp4"}));
+}
+
+// M3U lists as other players write them: "#" lines are comments, a UTF-8
+// BOM opens an .m3u8, and entries are relative to the list's folder.
+TEST_F(PlaylistTest, M3uListsFromOtherPlayersOpenWithoutMessages) {
+    state.Extensions = {".mp4", ".m3u", ".m3u8", ".lst"};
+    ASSERT_EQ(::mkdir((dir / "lists").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((dir / "lists/clips").c_str(), 0755), 0);
+    const std::string beside = Media("lists/clips/\xe5\x8b\x95\xe7\x94\xbb.mp4");
+    const std::string absolute = Media("b.mp4");
+    const std::string body = "#EXTM3U\n#EXTINF:12,Take A\nclips/\xe5\x8b\x95\xe7\x94\xbb.mp4\n"
+                             "#EXTVLCOPT:start-time=3\n" +
+                             absolute + "\n";
+    for (const std::string& name : {std::string("vlc.m3u"), std::string("utf8.M3U8")}) {
+        SCOPED_TRACE(name);
+        const std::string bom = name == "utf8.M3U8" ? "\xEF\xBB\xBF" : "";
+        Fill(0, {}, 0);
+        EXPECT_EQ(ops.LoadFileToList(0, dir.Write("lists/" + name, bom + body)), 2);
+        EXPECT_EQ(List(0), (std::vector<std::string>{beside, absolute}));
+        EXPECT_EQ(host.Take(),
+                  (Calls{"PlayState 0", "SetFileName 0 " + beside, "WindowRedraw", "Stop 0"}));
+    }
+}
+
+TEST_F(PlaylistTest, RelativeEntryMissingAsGivenIsLookedUpBesideItsList) {
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    Media("sub/a.mp4");
+    Media("sub/b.mp4");
+    dir.Write("sub/inner.lst", "b.mp4\n");
+    dir.Write("sub/outer.m3u", "a.mp4\ninner.lst\nnowhere.mp4\n");
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    ops.LoadListToList(0, "sub/outer.m3u");
+    EXPECT_EQ(::chdir(cwd), 0);
+    // A relative list keeps the entries relative to the same folder as itself;
+    // a nested list's entries are looked up beside the nested list.
+    EXPECT_EQ(List(0), (std::vector<std::string>{"sub/a.mp4", "sub/b.mp4"}));
+    const Calls calls = host.Take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "ShowError missing"), 1);
 }
 
 TEST_F(PlaylistTest, ListWhereEveryLineFails) {

@@ -4,16 +4,25 @@
 #include "ExtensionList.h"
 #include "Extensions.h"
 #include "KeyTable.h"
+#include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "TApplication.h"
 #include "VirtualKey.h"
 
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -132,6 +141,7 @@ TEST(ExtensionListTest, NamesPlayableFilesAndBothListTypes) {
                           {"song.flac", kMediaFile},
                           {"a.m3u", kListFile},
                           {"a.LST", kListFile},
+                          {"a.m3u8", kListFile},
                           {"notes.txt", kUnsupportedFile},
                           {"noextension", kUnsupportedFile}};
     for (const Case& c : cases) {
@@ -194,6 +204,42 @@ TEST(TApplicationTest, ExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
     QCoreApplication::sendEvent(&thrower, &other);
     EXPECT_EQ(shown.size(), 1u);
     TApplication::SetExceptionHandler({});
+}
+
+} // namespace
+} // namespace velarion
+
+namespace velarion {
+namespace {
+
+// Qt's own captions in the program's language: the standard buttons of
+// message boxes and dialogs, the file dialog's labels, the edit fields' menu.
+TEST(QtTranslationsTest, QtsOwnTextsAreJapanese) {
+    ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance()));
+
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto* box = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->button(QDialogButtonBox::Open)->text(), QStringLiteral("開く(&O)"));
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        labels << label->text();
+    }
+    EXPECT_TRUE(labels.contains(QStringLiteral("ファイル名(&N):")))
+        << labels.join('|').toStdString();
+
+    QLineEdit edit(QStringLiteral("text"));
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        items << action->text().section(QLatin1Char('\t'), 0, 0); // less the shortcut
+    }
+    EXPECT_TRUE(items.contains(QStringLiteral("コピー(&C)"))) << items.join('|').toStdString();
 }
 
 } // namespace

@@ -53,6 +53,9 @@ void TfrmMain::mnuControlPlayClick(QObject*) {
 }
 
 void TfrmMain::mnuControlPauseClick(QObject*) {
+    // Nothing goes up until every window has paused: all land on the frames
+    // of one tick.
+    PresentationGate::Freeze freeze(*presentationGate_);
     for (int i = 0; i < kWindowCount; ++i) {
         if (IsTargetWindow(i) && IsOpenWindow(i) && Players[i]->PlayState() == kPlaying) {
             Players[i]->Pause();
@@ -61,6 +64,7 @@ void TfrmMain::mnuControlPauseClick(QObject*) {
 }
 
 void TfrmMain::mnuControlStopClick(QObject* Sender) {
+    PresentationGate::Freeze freeze(*presentationGate_);
     const bool onlyTagged = Sender == pmnuStop;
     for (int i = 0; i < kWindowCount; ++i) {
         const bool considered = onlyTagged ? i == pmnuStop->Tag : IsTargetWindow(i);

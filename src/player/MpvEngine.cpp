@@ -29,8 +29,6 @@ namespace {
 
 // Audio-only media have no frames; their positions count at this nominal rate.
 constexpr double kAudioOnlyFrameRate = 25.0;
-// More frames than the video output ever holds before it shows them.
-constexpr std::int64_t kMaxInFlight = 4;
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -146,7 +144,6 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
     }
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
-    mpv_observe_property(mpv, 0, mpvname::kFrameDropCount, MPV_FORMAT_INT64);
     mpv_observe_property(mpv, 0, mpvname::kCurrentAo, MPV_FORMAT_STRING);
     mpv_request_log_messages(mpv, mpvLogLevel());
     mpv_set_wakeup_callback(
@@ -202,7 +199,6 @@ void MpvEngine::open(const std::string& path) {
     seekPending_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
-    inFlight_.clear();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
     if (renderer_) {
         renderer_->clear();
@@ -289,16 +285,15 @@ void MpvEngine::halt(EnginePlayState state) {
     if (playState_ == EnginePlayState::Playing && unpaused_) {
         // mpv has decoded past the frame on the screen: the picture stays
         // while it seeks back to it, so that the halt lands on that frame.
-        catchUpWithPictures();
+        // A seek under way lands where it was going.
         const std::int64_t onScreen = renderer_->shownFrame();
-        const double shown = onScreen >= 0 ? clampedFrame(onScreen) : position_;
+        const double shown = onScreen >= 0 && !seekPending_ ? clampedFrame(onScreen) : position_;
         renderer_->setHeld(true);
         setPause(true);
         seekTo(shown);
     } else {
         setPause(true);
     }
-    inFlight_.clear();
     setPlayState(state);
 }
 
@@ -401,9 +396,6 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         if (std::strcmp(property->name, mpvname::kTimePos) == 0 &&
             property->format == MPV_FORMAT_DOUBLE)
             handleTimePos(*static_cast<const double*>(property->data));
-        else if (std::strcmp(property->name, mpvname::kFrameDropCount) == 0 &&
-                 property->format == MPV_FORMAT_INT64)
-            handleFramesDropped(*static_cast<const std::int64_t*>(property->data));
         else if (std::strcmp(property->name, mpvname::kCurrentAo) == 0)
             handleAudioOutput(property->format == MPV_FORMAT_STRING
                                   ? *static_cast<const char* const*>(property->data)
@@ -528,57 +520,24 @@ void MpvEngine::handlePlaybackRestart() {
                     replyData(kReplySeekCheck, seekGeneration_));
 }
 
-// While playing, mpv's time is that of the frame handed to the video output,
-// which shows it one or two frames later. The frames handed over wait in
-// inFlight_ until a new picture goes up; a picture shows the oldest.
+// While playing, the position is the frame on the picture, which the
+// renderer counts; without a picture it is mpv's time.
 void MpvEngine::handleTimePos(double time) {
     if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
-        seekPending_ || atEnd_)
+        seekPending_ || atEnd_ || facts_.width != 0)
         return;
-    const auto frame = static_cast<std::int64_t>(clampedFrame(clock_.frameAt(time)));
-    if (facts_.width == 0) { // nothing to wait for without a picture
-        if (frame != position_)
-            reportPosition(static_cast<double>(frame));
-        return;
-    }
-    const auto last = inFlight_.empty() ? static_cast<std::int64_t>(position_) : inFlight_.back();
-    if (frame <= last)
-        return;
-    if (frame - last > kMaxInFlight) { // a jump, not playback: nothing in between is shown
-        inFlight_.clear();
-        inFlight_.push_back(frame);
-    } else {
-        for (std::int64_t next = last + 1; next <= frame; ++next)
-            inFlight_.push_back(next);
-    }
-    // Pictures that never came (a stalled output) hold the position back no further.
-    while (inFlight_.size() > static_cast<std::size_t>(kMaxInFlight))
-        showNextInFlight();
-}
-
-void MpvEngine::catchUpWithPictures() {
-    if (!renderer_)
-        return;
-    const std::uint64_t published = renderer_->publishedFrames();
-    for (; picturesSeen_ < published; ++picturesSeen_)
-        if (openState_ == EngineOpenState::Open && playState_ == EnginePlayState::Playing &&
-            !seekPending_ && !atEnd_ && !inFlight_.empty())
-            showNextInFlight();
-}
-
-void MpvEngine::showNextInFlight() {
-    const std::int64_t frame = inFlight_.front();
-    inFlight_.pop_front();
+    const double frame = clampedFrame(clock_.frameAt(time));
     if (frame != position_)
-        reportPosition(static_cast<double>(frame));
+        reportPosition(frame);
 }
 
-void MpvEngine::handleFramesDropped(std::int64_t count) {
-    const std::int64_t dropped = count - droppedFrames_;
-    droppedFrames_ = count;
-    // Frames the output dropped will not go up: skip them.
-    for (std::int64_t i = 0; i < dropped && !inFlight_.empty(); ++i)
-        inFlight_.pop_front();
+void MpvEngine::followPicture() {
+    if (!renderer_ || openState_ != EngineOpenState::Open ||
+        playState_ != EnginePlayState::Playing || seekPending_ || atEnd_)
+        return;
+    const std::int64_t shown = renderer_->shownFrame();
+    if (shown >= 0 && shown != position_)
+        reportPosition(clampedFrame(shown));
 }
 
 void MpvEngine::handleAudioOutput(const char* name) {
@@ -596,14 +555,13 @@ void MpvEngine::handleEndReached() {
         return;
     atEnd_ = true;
     updateLock();
-    inFlight_.clear();
     reportPosition(facts_.frames);
     setPlayState(EnginePlayState::Stopped);
 }
 
 void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
     if (newFrame)
-        catchUpWithPictures();
+        followPicture();
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
         return;
@@ -657,10 +615,12 @@ void MpvEngine::finishOpening() {
     openState_ = EngineOpenState::Open;
 
     const std::uint64_t generation = generation_;
-    if (pendingSeek_)
+    if (pendingSeek_) {
         seekTo(*pendingSeek_);
-    else
+    } else {
+        renderer_->anchor(0); // the first picture is out
         reportPosition(0);
+    }
     if (wanted_ == EnginePlayState::Playing)
         setPause(false);
     setPlayState(wanted_);
@@ -690,7 +650,6 @@ void MpvEngine::seekTo(double frame) {
     atEnd_ = false;
     reportPosition(target);
     // The end position shows the last frame.
-    inFlight_.clear();
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
     issueSeek();
 }
@@ -728,8 +687,11 @@ void MpvEngine::retrySeek() {
 void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingRestart_ = false;
-    if (renderer_)
+    if (renderer_) {
+        if (!unpaused_)
+            renderer_->anchor(seekShown_);
         renderer_->setHeld(false);
+    }
     updateLock();
     if (playState_ == EnginePlayState::Playing)
         getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
@@ -805,8 +767,6 @@ void MpvEngine::setPlayState(EnginePlayState state) {
 }
 
 void MpvEngine::reportPosition(double frame) {
-    if (playState_ != EnginePlayState::Playing)
-        inFlight_.clear();
     position_ = frame;
     if (MediaEngineListener* listener = listener_)
         listener->enginePositionChanged(frame);

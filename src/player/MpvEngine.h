@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,8 +73,6 @@ private:
     void handleReply(std::uint64_t userdata, const mpv_event& event);
     void handlePlaybackRestart();
     void handleTimePos(double time);
-    void showNextInFlight();
-    void handleFramesDropped(std::int64_t count);
     void handleEndReached();
     void onRendered(std::uint64_t ticket, bool newFrame);
     void onProbed(std::uint64_t generation, const ProbeResult& result);
@@ -92,8 +89,8 @@ private:
     void setPause(bool pause);
     // Whether this player's new pictures wait for the gate's other players.
     void updateLock();
-    // Takes in the pictures the renderer has put up since the last call.
-    void catchUpWithPictures();
+    // The position follows the frame that the renderer has put up.
+    void followPicture();
     // Pause and stop differ only in the state they leave behind.
     void halt(EnginePlayState state);
     // A start held back until the pending seek (and any other player's that
@@ -133,15 +130,11 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
-    // Frames handed to the video output while playing, not yet on the picture.
-    std::deque<std::int64_t> inFlight_;
-    std::int64_t droppedFrames_ = 0;
     std::int64_t seekShown_ = 0; // the frame the pending seek shows
     double demuxerOffset_ = 0;   // seconds; the default again at each open
     bool startHeld_ = false;
-    bool unpaused_ = false;          // as last told to mpv
-    std::uint64_t picturesSeen_ = 0; // new frames the renderer had put up
-    bool silenceChosen_ = false;     // VELARION_AO=null
+    bool unpaused_ = false;      // as last told to mpv
+    bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;
 };
 

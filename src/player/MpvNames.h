@@ -21,6 +21,7 @@ inline constexpr const char* kAo = "ao";
 inline constexpr const char* kAudioFallbackToNull = "audio-fallback-to-null";
 inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kHwdec = "hwdec";
+inline constexpr const char* kFramedrop = "framedrop";
 
 // Properties.
 inline constexpr const char* kPause = "pause";
@@ -32,7 +33,6 @@ inline constexpr const char* kDisplayWidth = "dwidth";
 inline constexpr const char* kDisplayHeight = "dheight";
 inline constexpr const char* kContainerFps = "container-fps";
 inline constexpr const char* kDuration = "duration";
-inline constexpr const char* kFrameDropCount = "frame-drop-count";
 inline constexpr const char* kCurrentAo = "current-ao";
 
 // Commands.

@@ -29,6 +29,9 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     {mpvname::kKeepAspect, "no"}, // the picture fills the control
     {mpvname::kIdle, "yes"},
     {mpvname::kPause, "yes"},
+    // Every frame reaches the renderer, which counts them; a late one is
+    // shown late rather than dropped, and the window's gate catches it up.
+    {mpvname::kFramedrop, "no"},
     // No output that can start means no sound, not a medium that cannot play.
     {mpvname::kAudioFallbackToNull, "yes"},
 };

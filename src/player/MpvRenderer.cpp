@@ -110,14 +110,18 @@ void MpvRenderer::expectFrame(std::int64_t frame) {
     ++expected_;
 }
 
+void MpvRenderer::anchor(std::int64_t shown) {
+    {
+        std::lock_guard lock(mutex_);
+        nextFrame_ = shown + 1;
+    }
+    std::lock_guard lock(pictureMutex_);
+    shownFrame_ = shown;
+}
+
 std::int64_t MpvRenderer::shownFrame() const {
     std::lock_guard lock(pictureMutex_);
     return shownFrame_;
-}
-
-std::uint64_t MpvRenderer::publishedFrames() const {
-    std::lock_guard lock(pictureMutex_);
-    return published_;
 }
 
 void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
@@ -268,10 +272,8 @@ void MpvRenderer::publishPending() {
             return;
         std::swap(picture_, pending_);
         hasPending_ = false;
-        if (pendingIsNew_) {
-            ++published_;
+        if (pendingIsNew_)
             shownFrame_ = pendingFrame_;
-        }
     }
     onPublished_();
 }

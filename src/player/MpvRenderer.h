@@ -56,14 +56,15 @@ public:
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
     void clear();
-    // Any thread. How many new video frames have gone up so far.
-    std::uint64_t publishedFrames() const;
     // Any thread. The next new video frame mpv hands out is this frame of
     // the medium (after an open or a seek); one rendered before is stale and
     // never goes up. Frames count on from it, for mpv drops none.
     void expectFrame(std::int64_t frame);
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
+    // Any thread. The picture shows this frame (a seek has landed while
+    // paused); new frames count on from it.
+    void anchor(std::int64_t shown);
 
 private:
     static void onUpdate(void* self);
@@ -107,7 +108,6 @@ private:
     bool pendingIsNew_ = false;
     std::int64_t pendingFrame_ = -1;
     std::int64_t shownFrame_ = -1;
-    std::uint64_t published_ = 0;
     QImage back_; // render thread only
     std::thread thread_;
 };

@@ -27,13 +27,13 @@ std::shared_ptr<PresentationGate::Member> PresentationGate::join(std::function<v
 }
 
 void PresentationGate::leave(Member* member) {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     std::erase(members_, member);
     const auto period = member->period;
     const bool active = member->active;
     delete member;
     if (active)
-        advance(lock, period, false); // those who waited for it may go on
+        advance(period, false); // those who waited for it may go on
     changed_.notify_all();
 }
 
@@ -47,7 +47,7 @@ PresentationGate::Rate& PresentationGate::rateOf(std::chrono::microseconds perio
 
 void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
                                  std::chrono::microseconds period) {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     const bool was = member.active;
     const auto previous = member.period;
     member.active = active;
@@ -57,21 +57,20 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
     if (active && !was)
         member.offset = shown - rateOf(period).tick;
     if (was)
-        advance(lock, previous, false);
+        advance(previous, false);
     changed_.notify_all();
 }
 
-void PresentationGate::publish(std::unique_lock<std::mutex>& lock, Member& member) {
-    changed_.wait(lock, [this] { return frozen_ == 0; });
+void PresentationGate::publish(Member& member) {
     member.waiting = false;
     ++member.published;
     member.publish();
 }
 
-void PresentationGate::advance(std::unique_lock<std::mutex>& lock, std::chrono::microseconds period,
-                               bool force) {
+void PresentationGate::advance(std::chrono::microseconds period, bool force) {
     Rate& rate = rateOf(period);
-    for (;; force = false) {
+    // While frozen nothing goes up; the freeze's end comes back here.
+    for (; frozen_ == 0; force = false) {
         const std::int64_t next = rate.tick + 1;
         bool any = false;
         for (const Member* m : members_) {
@@ -85,11 +84,10 @@ void PresentationGate::advance(std::unique_lock<std::mutex>& lock, std::chrono::
         // Forced, the tick passes even when nobody is due on it (one ahead).
         if (!any && !force)
             return;
-        changed_.wait(lock, [this] { return frozen_ == 0; });
         rate.tick = next;
         for (Member* m : members_)
             if (m->active && m->period == period && m->waiting && m->frame - m->offset == next)
-                publish(lock, *m);
+                publish(*m);
         changed_.notify_all();
     }
 }
@@ -101,21 +99,24 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
     const std::int64_t tick = rateOf(member.period).tick;
     if (frame - member.offset <= tick) {
         // Behind the others: what it has goes up at once, to catch up.
-        publish(lock, member);
+        changed_.wait(lock, [&] { return frozen_ == 0 || !member.active; });
+        if (!member.active)
+            return false;
+        publish(member);
         changed_.notify_all();
         return true;
     }
     member.waiting = true;
     member.frame = frame;
     const std::uint64_t published = member.published;
-    advance(lock, member.period, false);
+    advance(member.period, false);
     while (member.published == published) {
         if (!member.waiting)
             return false; // stopped playing meanwhile
         if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
             member.published == published && member.waiting) {
             // The others are late: the tick goes up without them.
-            advance(lock, member.period, true);
+            advance(member.period, true);
             deadline += member.period; // one ahead: its tick comes next
         }
     }
@@ -128,10 +129,10 @@ PresentationGate::Freeze::Freeze(PresentationGate& gate) : gate_(gate) {
 }
 
 PresentationGate::Freeze::~Freeze() {
-    {
-        std::lock_guard lock(gate_.mutex_);
-        --gate_.frozen_;
-    }
+    std::unique_lock lock(gate_.mutex_);
+    if (--gate_.frozen_ == 0)
+        for (const Rate& rate : gate_.rates_)
+            gate_.advance(rate.period, false);
     gate_.changed_.notify_all();
 }
 

@@ -63,9 +63,10 @@ private:
     void leave(Member* member);
     Rate& rateOf(std::chrono::microseconds period);
     // Puts up every waiting member of the rate whose frame is due, when all
-    // of its active members are ready for the next tick.
-    void advance(std::unique_lock<std::mutex>& lock, std::chrono::microseconds period, bool force);
-    void publish(std::unique_lock<std::mutex>& lock, Member& member);
+    // of its active members are ready for the next tick (or when forced, for
+    // a late one), unless frozen. Never waits.
+    void advance(std::chrono::microseconds period, bool force);
+    void publish(Member& member);
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -1,0 +1,121 @@
+// The presentation gate with render threads of its own: frames of players
+// that play together go up on one tick, a late player holds the others back
+// for its deadline only and catches up, a player joins at its own frame, and
+// nothing goes up while the gate is frozen.
+
+#include "PresentationGate.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace velarion {
+namespace {
+
+using namespace std::chrono_literals;
+constexpr std::chrono::microseconds kPeriod = 33333us;
+
+// A player's side of the gate: counts its pictures put up.
+struct Player {
+    explicit Player(PresentationGate& gate) : member(gate.join([this] { shown.fetch_add(1); })) {}
+    std::shared_ptr<PresentationGate::Member> member;
+    std::atomic<int> shown{0};
+};
+
+// Presents frame on a thread of its own, as a render thread does.
+std::future<bool> Present(PresentationGate& gate, Player& player, std::int64_t frame,
+                          std::chrono::milliseconds patience = 10s) {
+    return std::async(std::launch::async, [&gate, &player, frame, patience] {
+        return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience);
+    });
+}
+
+bool Waits(std::future<bool>& f) {
+    return f.wait_for(100ms) == std::future_status::timeout;
+}
+
+class PresentationGateTest : public ::testing::Test {
+protected:
+    std::shared_ptr<PresentationGate> gate = std::make_shared<PresentationGate>();
+};
+
+TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod);
+    gate->setActive(*b.member, true, 4, kPeriod); // four frames ahead
+    for (int k = 1; k <= 3; ++k) {
+        auto first = Present(*gate, a, k);
+        EXPECT_TRUE(Waits(first)) << "went up before the other player had its frame";
+        EXPECT_EQ(a.shown, k - 1);
+        auto second = Present(*gate, b, 4 + k);
+        EXPECT_TRUE(first.get());
+        EXPECT_TRUE(second.get());
+        EXPECT_EQ(a.shown, k);
+        EXPECT_EQ(b.shown, k);
+    }
+}
+
+TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatchesUp) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod);
+    gate->setActive(*b.member, true, 0, kPeriod);
+    EXPECT_TRUE(Present(*gate, a, 1, 50ms).get()) << "alone after its deadline";
+    EXPECT_EQ(a.shown, 1);
+    EXPECT_EQ(b.shown, 0);
+    // The late frame goes up at once; from the next tick on they are together.
+    EXPECT_TRUE(Present(*gate, b, 1).get());
+    EXPECT_EQ(b.shown, 1);
+    auto first = Present(*gate, b, 2);
+    EXPECT_TRUE(Waits(first));
+    EXPECT_TRUE(Present(*gate, a, 2).get());
+    EXPECT_TRUE(first.get());
+    EXPECT_EQ(a.shown, 2);
+    EXPECT_EQ(b.shown, 2);
+}
+
+TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {
+    Player a(*gate), b(*gate), c(*gate);
+    gate->setActive(*a.member, true, 100, kPeriod);
+    EXPECT_TRUE(Present(*gate, a, 101).get()) << "alone, nobody to wait for";
+    gate->setActive(*b.member, true, 7, kPeriod);
+    gate->setActive(*c.member, true, 50, std::chrono::microseconds(40000)); // another rate
+    auto first = Present(*gate, a, 102);
+    EXPECT_TRUE(Waits(first));
+    EXPECT_TRUE(Present(*gate, b, 8).get());
+    EXPECT_TRUE(first.get());
+    EXPECT_EQ(c.shown, 0);
+
+    auto waiting = Present(*gate, a, 103);
+    EXPECT_TRUE(Waits(waiting));
+    gate->setActive(*b.member, false, 8, kPeriod); // b pauses
+    EXPECT_TRUE(waiting.get());
+    EXPECT_EQ(a.shown, 3);
+    // Paused, a picture does not go up through the gate.
+    EXPECT_FALSE(Present(*gate, b, 9).get());
+}
+
+TEST_F(PresentationGateTest, NothingGoesUpWhileFrozen) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod);
+    gate->setActive(*b.member, true, 0, kPeriod);
+    auto first = Present(*gate, a, 1);
+    std::future<bool> second;
+    {
+        PresentationGate::Freeze freeze(*gate);
+        second = Present(*gate, b, 1);
+        EXPECT_TRUE(Waits(first));
+        EXPECT_TRUE(Waits(second));
+        EXPECT_EQ(a.shown + b.shown, 0);
+    }
+    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(a.shown, 1);
+    EXPECT_EQ(b.shown, 1);
+}
+
+} // namespace
+} // namespace velarion

@@ -285,8 +285,9 @@ void MpvEngine::halt(EnginePlayState state) {
     if (playState_ == EnginePlayState::Playing && unpaused_) {
         // mpv has decoded past the frame on the screen: the picture stays
         // while it seeks back to it, so that the halt lands on that frame.
-        // A seek under way lands where it was going.
-        const std::int64_t onScreen = renderer_->shownFrame();
+        // A seek under way lands where it was going; a player late on the
+        // window's clock lands where the clock is.
+        const std::int64_t onScreen = renderer_->dueFrame();
         const double shown = onScreen >= 0 && !seekPending_ ? clampedFrame(onScreen) : position_;
         renderer_->setHeld(true);
         setPause(true);

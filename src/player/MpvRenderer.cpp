@@ -119,6 +119,11 @@ void MpvRenderer::anchor(std::int64_t shown) {
     shownFrame_ = shown;
 }
 
+std::int64_t MpvRenderer::dueFrame() const {
+    const std::int64_t due = member_ ? gate_->due(*member_) : -1;
+    return due >= 0 ? due : shownFrame();
+}
+
 std::int64_t MpvRenderer::shownFrame() const {
     std::lock_guard lock(pictureMutex_);
     return shownFrame_;

@@ -62,6 +62,9 @@ public:
     void expectFrame(std::int64_t frame);
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
+    // Main thread. While locked, the frame the window's clock has reached
+    // for this player (a late player shows an earlier one); else shownFrame().
+    std::int64_t dueFrame() const;
     // Any thread. The picture shows this frame (a seek has landed while
     // paused); new frames count on from it.
     void anchor(std::int64_t shown);

@@ -4,6 +4,13 @@
 
 namespace velarion {
 
+namespace {
+
+// How long players wait for one that has just started.
+constexpr std::chrono::milliseconds kStartPatience{400};
+
+} // namespace
+
 class PresentationGate::Member {
 public:
     explicit Member(std::function<void()> publish) : publish(std::move(publish)) {}
@@ -41,7 +48,7 @@ PresentationGate::Rate& PresentationGate::rateOf(std::chrono::microseconds perio
     for (Rate& rate : rates_)
         if (rate.period == period)
             return rate;
-    rates_.push_back({period, 0});
+    rates_.push_back({period, 0, {}});
     return rates_.back();
 }
 
@@ -54,8 +61,11 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
     member.period = period;
     if (!active)
         member.waiting = false;
-    if (active && !was)
-        member.offset = shown - rateOf(period).tick;
+    if (active && !was) {
+        Rate& rate = rateOf(period);
+        member.offset = shown - rate.tick;
+        rate.starting = Clock::now() + kStartPatience;
+    }
     if (was)
         advance(previous, false);
     changed_.notify_all();
@@ -113,7 +123,8 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
     while (member.published == published) {
         if (!member.waiting)
             return false; // stopped playing meanwhile
-        if (changed_.wait_until(lock, deadline) == std::cv_status::timeout &&
+        const Clock::time_point until = std::max(deadline, rateOf(member.period).starting);
+        if (changed_.wait_until(lock, until) == std::cv_status::timeout &&
             member.published == published && member.waiting) {
             // The others are late: the tick goes up without them.
             advance(member.period, true);
@@ -121,6 +132,11 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
         }
     }
     return true;
+}
+
+std::int64_t PresentationGate::due(const Member& member) {
+    std::lock_guard lock(mutex_);
+    return member.active ? member.offset + rateOf(member.period).tick : -1;
 }
 
 PresentationGate::Freeze::Freeze(PresentationGate& gate) : gate_(gate) {

@@ -38,8 +38,13 @@ public:
 
     // Render thread: the picture of frame waits for its tick, or until the
     // deadline, then goes up. Returns false when the member stopped playing
-    // meanwhile and the picture must not go up.
+    // meanwhile and the picture must not go up. Just after a member starts,
+    // the others wait longer for it: its sound may take a while to start.
     bool present(Member& member, std::int64_t frame, Clock::time_point deadline);
+
+    // Any thread: the frame an active member shows on the current tick (a
+    // late one is behind it), or -1 when it is not playing.
+    std::int64_t due(const Member& member);
 
     // While one lives, no picture goes up: a paint of the whole window reads
     // one set.
@@ -57,7 +62,8 @@ public:
 private:
     struct Rate {
         std::chrono::microseconds period;
-        std::int64_t tick = 0; // the last tick put up
+        std::int64_t tick = 0;      // the last tick put up
+        Clock::time_point starting; // until then, nobody goes on alone
     };
 
     void leave(Member* member);

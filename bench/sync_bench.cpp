@@ -113,6 +113,7 @@ public:
                                 static_cast<int>(length) + kTimeoutMs);
             measuring_ = false;
             if (!ended) {
+                std::fprintf(stderr, "sync: the windows did not all reach the end\n");
                 return false;
             }
         }
@@ -157,6 +158,7 @@ private:
                 }
             }
             if (!QTest::qWaitFor([&] { return AllPaused(); }, kTimeoutMs)) {
+                std::fprintf(stderr, "sync: the windows did not all pause (cycle %d)\n", cycle);
                 return false;
             }
             QTest::qWait(400); // the landing
@@ -238,6 +240,15 @@ private:
                 return true;
             },
             kTimeoutMs);
+        if (!shown) {
+            std::fprintf(stderr, "sync: the windows did not all go back to frame 0:");
+            for (int w = 0; w < windows_; ++w) {
+                std::fprintf(stderr, " %d (state %d, position %g)",
+                             frameNumber(form_.Players[w]->lastFrame()),
+                             form_.Players[w]->PlayState(), form_.Players[w]->CurrentPosition());
+            }
+            std::fprintf(stderr, "\n");
+        }
         QTest::qWait(300); // what remains of the seeks settles
         return shown;
     }

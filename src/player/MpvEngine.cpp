@@ -555,7 +555,7 @@ void MpvEngine::handleEndReached() {
         seekPending_)
         return;
     atEnd_ = true;
-    updateLock();
+    setPause(true); // as mpv is at the end: its clock stops, the lock lets go
     reportPosition(facts_.frames);
     setPlayState(EnginePlayState::Stopped);
 }
@@ -652,6 +652,7 @@ void MpvEngine::seekTo(double frame) {
     reportPosition(target);
     // The end position shows the last frame.
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
+    renderer_->expectFrame(seekShown_);
     issueSeek();
 }
 
@@ -660,7 +661,6 @@ void MpvEngine::issueSeek() {
     seekPending_ = true;
     awaitingRestart_ = false;
     updateLock();
-    renderer_->expectFrame(seekShown_);
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
             replyData(kReplySeek, ++seekGeneration_));
 }
@@ -689,8 +689,12 @@ void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingRestart_ = false;
     if (renderer_) {
-        if (!unpaused_)
+        if (!unpaused_) {
+            // The landed frame once more, in case its first picture began
+            // before the seek and was dropped as stale.
             renderer_->anchor(seekShown_);
+            renderer_->requestRender();
+        }
         renderer_->setHeld(false);
     }
     updateLock();

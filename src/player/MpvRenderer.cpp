@@ -130,10 +130,14 @@ std::int64_t MpvRenderer::shownFrame() const {
 }
 
 void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
-    member_.reset();
+    // A frame waiting at the old gate is let go first.
+    setLocked(false, framePeriod_);
+    std::shared_ptr<PresentationGate::Member> member;
+    if (gate)
+        member = gate->join([this] { publishPending(); });
+    std::lock_guard lock(mutex_);
     gate_ = std::move(gate);
-    if (gate_)
-        member_ = gate_->join([this] { publishPending(); });
+    member_ = std::move(member);
 }
 
 void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod) {
@@ -207,15 +211,19 @@ void MpvRenderer::run() {
             }
             waitUntil(target);
             std::chrono::microseconds period{0};
-            bool locked;
+            std::shared_ptr<PresentationGate> gate;
+            std::shared_ptr<PresentationGate::Member> member;
             {
                 std::lock_guard stateLock(mutex_);
-                locked = locked_ && timed_ && target != 0;
+                if (locked_ && timed_ && target != 0) {
+                    gate = gate_;
+                    member = member_;
+                }
                 period = framePeriod_;
             }
             if (!stale &&
-                (!locked || frame < 0 ||
-                 !gate_->present(*member_, frame, std::chrono::steady_clock::now() + period)))
+                (!member || frame < 0 ||
+                 !gate->present(*member, frame, std::chrono::steady_clock::now() + period)))
                 publishPending();
             mpv_render_context_report_swap(context_);
         }

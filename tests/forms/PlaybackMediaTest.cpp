@@ -86,6 +86,23 @@ TEST_F(PlaybackMediaTest, PlayForAllAdvancesTheCountersAndReadsOkWhileInStep) {
     EXPECT_EQ(form.lblSync->text(), "NG");
 }
 
+TEST_F(PlaybackMediaTest, AfterTheEndAJumpToTheStartShowsTheFirstFrame) {
+    Open(0, fixturePath("h264_short.mp4"));
+    Open(1, fixturePath("h264_short.mp4"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form.mnuControlPlayClick(form.btnPlay);
+        ASSERT_TRUE(PollFor([&] {
+            return form.Players[0]->PlayState() == kStopped &&
+                   form.Players[1]->PlayState() == kStopped;
+        }));
+        EXPECT_EQ(Shown(0), kShortFrames - 1);
+        form.mnuControlRewClick(form.btnRewToTop);
+        ASSERT_TRUE(PollFor([&] { return Shown(0) == 0 && Shown(1) == 0; }))
+            << "frames " << Shown(0) << " and " << Shown(1);
+    }
+}
+
 TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
     Open(0, fixturePath("h264_25.mp4"));
     Open(1, fixturePath("h264_25.mp4"));

@@ -112,6 +112,34 @@ TEST(ListFileReader, SuspendedReaderResumesWhereItStopped) {
     EXPECT_FALSE(reader.NextLine(line, overlong));
 }
 
+// A chain of nested lists suspends one reader per level: what each keeps must
+// not grow with the buffer it once had.
+TEST(ListFileReader, SuspendedOrClosedReaderHoldsNoBuffer) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 0; i < 30000; ++i) {
+        bytes += "entry" + std::to_string(i) + "\n";
+    }
+    ListFileReader reader;
+    ASSERT_TRUE(reader.Open(dir.Write("big", bytes)));
+    std::string line;
+    bool overlong = false;
+    ASSERT_TRUE(reader.NextLine(line, overlong));
+    EXPECT_GT(reader.HeldBytes(), 0u);
+    EXPECT_LE(reader.HeldBytes(), 64u * 1024);
+    reader.Suspend();
+    EXPECT_EQ(reader.HeldBytes(), 0u);
+    ASSERT_TRUE(reader.NextLine(line, overlong));
+    EXPECT_EQ(line, "entry1");
+    reader.Close();
+    EXPECT_EQ(reader.HeldBytes(), 0u);
+
+    // A small list takes no more than a small buffer.
+    ASSERT_TRUE(reader.Open(dir.Write("small", "a\nb\n")));
+    ASSERT_TRUE(reader.NextLine(line, overlong));
+    EXPECT_LE(reader.HeldBytes(), 4096u);
+}
+
 TEST(ListFileReader, ReadErrorEndsTheFileAtThatByte) {
     TempDir dir;
     ListFileReader reader;

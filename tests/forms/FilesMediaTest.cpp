@@ -4,6 +4,7 @@
 
 #include "ErrorBox.h"
 #include "Fixtures.h"
+#include "FrameNumber.h"
 #include "MainUnit.h"
 
 #include <QDir>
@@ -173,6 +174,38 @@ TEST_F(FilesMediaTest, FileDeletedBeforeItsTurnEndsClosedAndStaysListed) {
     EXPECT_EQ(form.Opened[1], 0);
     ExpectWindow0Undisturbed(form);
     EXPECT_TRUE(errors_.empty());
+}
+
+// Whatever the engine still had in flight when the window closed, no picture
+// of the closed file shows from then on.
+TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
+    const auto showsNoFrame = [](TfrmMain& form, int w) {
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(10);
+            const QImage shown = form.Players[w]->grab().toImage();
+            if (frameNumber(shown) >= 0) {
+                ADD_FAILURE() << "window " << w << " still shows frame " << frameNumber(shown);
+                return;
+            }
+        }
+    };
+    TfrmMain form;
+    form.show();
+    StartWindow0(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer0->CurrentPosition() > 5; }, 30000));
+    form.mnuFileClose0->trigger();
+    showsNoFrame(form, 0);
+    EXPECT_EQ(form.ListCount[0], 0);
+
+    // A list of three playing in window 1, all of it deleted at once.
+    OpenInto(form, 1, Strings(3, fixturePath("h264_25.mp4")));
+    ASSERT_TRUE(WaitOpen(form.MediaPlayer1));
+    form.MediaPlayer1->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->CurrentPosition() > 5; }, 30000));
+    form.DelAllList(1);
+    form.WindowRedraw();
+    showsNoFrame(form, 1);
+    EXPECT_EQ(form.ListCount[1], 0);
 }
 
 TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {

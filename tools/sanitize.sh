@@ -1,0 +1,59 @@
+#!/bin/sh
+# sanitize.sh: the whole test suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (build-asan), then the player, playback and
+# sampler tests under ThreadSanitizer (build-tsan). Both builds use clang.
+# Reports inside third-party libraries are suppressed by the files in
+# tools/sanitizers, each entry with its reason; anything else fails the run.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+jobs=$(nproc)
+supp="$root/tools/sanitizers"
+
+echo "== whole suite under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELARION_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j "$jobs"
+(cd build-asan &&
+    QT_QPA_PLATFORM=offscreen \
+        ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:check_initialization_order=1 \
+        LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --output-on-failure -j "$jobs" --timeout 900)
+
+echo "== player, playback and sampler under ThreadSanitizer"
+tsan_tests="tests/player/velarion_player_fake_tests tests/player/velarion_player_media_tests
+    tests/forms/velarion_playback_tests tests/forms/velarion_playback_media_tests
+    tests/forms/velarion_sampler_tests"
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+    -DVELARION_SANITIZE=thread >/dev/null
+# shellcheck disable=SC2046
+cmake --build build-tsan -j "$jobs" $(for t in $tsan_tests; do printf ' --target %s' "${t##*/}"; done)
+sh tools/make_fixtures.sh build-tsan/fixtures
+# Each program runs as shards side by side (GoogleTest's own sharding).
+failed=0
+for t in $tsan_tests; do
+    name=${t##*/}
+    rm -f build-tsan/"$name".*.log
+    shard=0
+    pids=""
+    while [ $shard -lt "$jobs" ]; do
+        QT_QPA_PLATFORM=offscreen VELARION_FIXTURES="$root/build-tsan/fixtures" \
+            TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp" \
+            GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX=$shard \
+            "build-tsan/$t" >"build-tsan/$name.$shard.log" 2>&1 &
+        pids="$pids $!"
+        shard=$((shard + 1))
+    done
+    shard=0
+    for pid in $pids; do
+        if ! wait "$pid"; then
+            echo "FAILED: $name shard $shard"
+            cat "build-tsan/$name.$shard.log"
+            failed=1
+        fi
+        shard=$((shard + 1))
+    done
+    echo "$name: $(cat build-tsan/$name.*.log | grep -c '^\[       OK \]') tests passed"
+done
+[ "$failed" -eq 0 ]

@@ -7,6 +7,7 @@
 #include "FrameNumber.h"
 #include "MainUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -208,9 +211,30 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
     EXPECT_EQ(form.ListCount[1], 0);
 }
 
+// Runs this one test again in a child process as the unprivileged user
+// "nobody" (setpriv), with the same environment and no sound; true when the
+// child passed. Skips when that user cannot reach the test or its media.
+void RunAsNobody(const std::string& test, bool& passed) {
+    passed = false;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const std::string reach =
+        setpriv + "test -x '" + self + "' -a -r '" + fixturePath("h264_25.mp4") + "'";
+    if (std::system(reach.c_str()) != 0) {
+        GTEST_SKIP() << "the unprivileged user cannot reach " << self << " and its media";
+    }
+    const std::string command =
+        setpriv + "env VELARION_AO=null '" + self + "' --gtest_filter=" + test;
+    passed = std::system(command.c_str()) == 0;
+}
+
 TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root from reading";
+        // Permissions do not stop root from reading: the test runs as nobody.
+        bool passed = false;
+        RunAsNobody("FilesMediaTest.UnreadableFileIsKeptAndEndsClosed", passed);
+        EXPECT_TRUE(passed);
+        return;
     }
     TfrmMain form;
     form.show();

@@ -30,6 +30,9 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=
 # shellcheck disable=SC2046
 cmake --build build-tsan -j "$jobs" $(for t in $tsan_tests; do printf ' --target %s' "${t##*/}"; done)
 sh tools/make_fixtures.sh build-tsan/fixtures
+# The sound server the test programs are built to play on, as under ctest.
+sh tools/sound-server.sh start build-tsan/sound-server
+trap 'sh tools/sound-server.sh stop build-tsan/sound-server' EXIT
 # Each program runs as shards side by side (GoogleTest's own sharding).
 failed=0
 for t in $tsan_tests; do

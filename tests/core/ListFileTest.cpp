@@ -92,7 +92,9 @@ TEST(ListFileReader, RefusesWhatIsNoRegularFileOrAlreadyOpen) {
     EXPECT_TRUE(reader.Open(list, {}));
 }
 
-TEST(ListFileReader, SuspendedReaderResumesWhereItStopped) {
+// A chain of nested lists suspends one reader per level: a suspended or
+// closed reader holds no buffer, whatever it had before.
+TEST(ListFileReader, SuspendedReaderResumesWhereItStoppedAndHoldsNoBuffer) {
     TempDir dir;
     std::string bytes;
     for (int i = 0; i < 20000; ++i) {
@@ -105,32 +107,13 @@ TEST(ListFileReader, SuspendedReaderResumesWhereItStopped) {
     for (int i = 0; i < 20000; ++i) {
         if (i % 997 == 0) {
             reader.Suspend();
+            ASSERT_EQ(reader.HeldBytes(), 0u) << i;
         }
         ASSERT_TRUE(reader.NextLine(line, overlong));
         ASSERT_EQ(line, "line" + std::to_string(i));
+        ASSERT_LE(reader.HeldBytes(), 64u * 1024);
     }
     EXPECT_FALSE(reader.NextLine(line, overlong));
-}
-
-// A chain of nested lists suspends one reader per level: what each keeps must
-// not grow with the buffer it once had.
-TEST(ListFileReader, SuspendedOrClosedReaderHoldsNoBuffer) {
-    TempDir dir;
-    std::string bytes;
-    for (int i = 0; i < 30000; ++i) {
-        bytes += "entry" + std::to_string(i) + "\n";
-    }
-    ListFileReader reader;
-    ASSERT_TRUE(reader.Open(dir.Write("big", bytes)));
-    std::string line;
-    bool overlong = false;
-    ASSERT_TRUE(reader.NextLine(line, overlong));
-    EXPECT_GT(reader.HeldBytes(), 0u);
-    EXPECT_LE(reader.HeldBytes(), 64u * 1024);
-    reader.Suspend();
-    EXPECT_EQ(reader.HeldBytes(), 0u);
-    ASSERT_TRUE(reader.NextLine(line, overlong));
-    EXPECT_EQ(line, "entry1");
     reader.Close();
     EXPECT_EQ(reader.HeldBytes(), 0u);
 

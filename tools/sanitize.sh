@@ -33,7 +33,12 @@ sh tools/make_fixtures.sh build-tsan/fixtures
 # The sound server the test programs are built to play on, as under ctest.
 sh tools/sound-server.sh start build-tsan/sound-server
 trap 'sh tools/sound-server.sh stop build-tsan/sound-server' EXIT
-# Each program runs as shards side by side (GoogleTest's own sharding).
+# Each program runs as shards side by side (GoogleTest's own sharding). The
+# tests that record the sound start a recorder with QProcess, whose fork
+# through clone() stops clang 14's TSan runtime (CHECK failed in ForkAfter);
+# they test what is heard, not threads, and run in the other two builds.
+tsan_filter='-*SoundSourceMediaTest*'
+
 failed=0
 for t in $tsan_tests; do
     name=${t##*/}
@@ -43,7 +48,7 @@ for t in $tsan_tests; do
     while [ $shard -lt "$jobs" ]; do
         QT_QPA_PLATFORM=offscreen VELARION_FIXTURES="$root/build-tsan/fixtures" \
             TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp" \
-            GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX=$shard \
+            GTEST_TOTAL_SHARDS="$jobs" GTEST_SHARD_INDEX=$shard GTEST_FILTER="$tsan_filter" \
             "build-tsan/$t" >"build-tsan/$name.$shard.log" 2>&1 &
         pids="$pids $!"
         shard=$((shard + 1))

@@ -31,9 +31,25 @@
 #
 # make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY: only the clip
 # NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB).
+#
+# make_fixtures.sh OUTDIR --hostile: files that no player should trust, and
+# a clip to play beside them:
+#   playing.mp4       H.264, 320x240, 25 fps, 1500 frames (a minute), on the
+#                     grey 0x4080c0
+#   cut1.mp4, cut50.mp4, cut99.mp4
+#                     an H.264 mp4 (640x480, 250 frames, index at its end) cut
+#                     after 1 %, 50 %, 99 %
+#   noise-header.mp4  the same mp4 with its first 4096 bytes replaced by noise
+#   flipped.mp4       the same mp4 with one byte in a thousand inverted
+#   huge.y4m          a raw-video header that claims 65535x65535, one short frame
+#   zero.mp4          zero bytes
+#   ten.mp4           10 bytes of noise
+#   sparse.mp4        1 GiB of zeros, sparse (takes no disk)
+#   fifo.mp4          a FIFO
+#   folder.mp4        a folder
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench | --clip NAME SIZE RATE FRAMES GREY]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --clip NAME SIZE RATE FRAMES GREY]" >&2
     exit 2
 fi
 out=$1
@@ -122,6 +138,58 @@ with_tone() { # video output: the video with a 440 Hz sine beside it
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
 
+# Bytes of noise, the same on every run.
+noise() { # count output
+    ff -f lavfi -i "anoisesrc=color=white:seed=11:sample_rate=48000:duration=1" -f u8 -ac 1 \
+        "$2.raw"
+    head -c "$1" "$2.raw" >"$2"
+    rm -f "$2.raw"
+}
+source_mp4() {
+    [ -e "$out/.source.mp4" ] || h264 640x480 25 250 "$out/.source.mp4"
+}
+cut() { # percent output
+    source_mp4
+    size=$(wc -c <"$out/.source.mp4")
+    head -c $((size * $1 / 100)) "$out/.source.mp4" >"$2"
+}
+noise_header() {
+    source_mp4
+    noise 4096 "$1.noise"
+    cat "$1.noise" >"$1"
+    tail -c +4097 "$out/.source.mp4" >>"$1"
+    rm -f "$1.noise"
+}
+flipped() {
+    source_mp4
+    od -An -v -tu1 "$out/.source.mp4" | LC_ALL=C awk '
+        { for (i = 1; i <= NF; i++) { b = $i; if (n % 1000 == 999) b = 255 - b; printf "%c", b; n++ } }' >"$1"
+}
+huge_y4m() {
+    printf 'YUV4MPEG2 W65535 H65535 F25:1 Ip A1:1 C420jpeg\nFRAME\n' >"$1"
+    head -c 1000 /dev/zero >>"$1"
+}
+ten() { noise 10 "$1"; }
+sparse() { truncate -s 1G "$1"; }
+fifo() { mkfifo "$1"; }
+folder() { mkdir "$1"; }
+
+if [ "$bench" = "--hostile" ]; then
+    make playing.mp4 h264_on 0x4080c0 320x240 25 1500
+    make cut1.mp4 cut 1
+    make cut50.mp4 cut 50
+    make cut99.mp4 cut 99
+    make noise-header.mp4 noise_header
+    make flipped.mp4 flipped
+    make huge.y4m huge_y4m
+    make zero.mp4 empty
+    make ten.mp4 ten
+    make sparse.mp4 sparse
+    make fifo.mp4 fifo
+    make folder.mp4 folder
+    rm -f "$out/.source.mp4"
+    exit 0
+fi
 if [ "$bench" = "--clip" ]; then
     make "$3" h264_on "$7" "$4" "$5" "$6"
     exit 0

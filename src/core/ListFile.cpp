@@ -12,7 +12,8 @@ namespace velarion {
 
 namespace {
 
-constexpr std::size_t kBufferBytes = 64 * 1024;
+constexpr off_t kBufferBytes = 64 * 1024;
+constexpr off_t kMinBufferBytes = 4 * 1024;
 constexpr int kTempNameAttempts = 100;
 
 long long gFailReadsAt = -1;
@@ -28,7 +29,7 @@ FileIdentity IdentityOf(const struct stat& st) {
 }
 
 // Never blocks: a FIFO opens at once and is then refused as not regular.
-int OpenRegularFile(const std::string& path, FileIdentity& identity) {
+int OpenRegularFile(const std::string& path, FileIdentity& identity, off_t* size = nullptr) {
     if (!UsablePath(path)) {
         return -1;
     }
@@ -42,7 +43,22 @@ int OpenRegularFile(const std::string& path, FileIdentity& identity) {
         return -1;
     }
     identity = IdentityOf(st);
+    if (size) {
+        *size = st.st_size;
+    }
     return fd;
+}
+
+// Most lists are small, and a chain of lists opens one after another: a
+// buffer about the file's size (a file that grows only takes more reads).
+std::size_t BufferBytesFor(off_t bytesLeft) {
+    return static_cast<std::size_t>(std::clamp<off_t>(bytesLeft, kMinBufferBytes, kBufferBytes));
+}
+
+// Assigning {} would keep the capacity, so every suspended list of a deep
+// chain would go on holding its buffer.
+void Release(std::vector<char>& buffer) {
+    std::vector<char>().swap(buffer);
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -80,7 +96,8 @@ ListFileReader::~ListFileReader() {
 bool ListFileReader::Open(const std::string& path, const std::vector<FileIdentity>& openAbove) {
     Close();
     FileIdentity identity;
-    const int fd = OpenRegularFile(path, identity);
+    off_t size = 0;
+    const int fd = OpenRegularFile(path, identity, &size);
     if (fd < 0) {
         return false;
     }
@@ -92,7 +109,7 @@ bool ListFileReader::Open(const std::string& path, const std::vector<FileIdentit
     fd_ = fd;
     path_ = path;
     identity_ = identity;
-    buffer_.resize(kBufferBytes);
+    buffer_.resize(BufferBytesFor(size));
     begin_ = end_ = 0;
     readOffset_ = 0;
     suspended_ = false;
@@ -132,14 +149,15 @@ void ListFileReader::Suspend() {
     fd_ = -1;
     readOffset_ -= static_cast<int64_t>(end_ - begin_);
     begin_ = end_ = 0;
-    buffer_ = {};
+    Release(buffer_);
     suspended_ = true;
 }
 
 bool ListFileReader::Resume() {
     suspended_ = false;
     FileIdentity identity;
-    const int fd = OpenRegularFile(path_, identity);
+    off_t size = 0;
+    const int fd = OpenRegularFile(path_, identity, &size);
     if (fd < 0) {
         return false;
     }
@@ -148,7 +166,7 @@ bool ListFileReader::Resume() {
         return false;
     }
     fd_ = fd;
-    buffer_.resize(kBufferBytes);
+    buffer_.resize(BufferBytesFor(size - readOffset_));
     return true;
 }
 
@@ -184,7 +202,7 @@ void ListFileReader::Close() {
         ::close(fd_);
     }
     fd_ = -1;
-    buffer_ = {};
+    Release(buffer_);
     begin_ = end_ = 0;
     suspended_ = false;
     eof_ = true;

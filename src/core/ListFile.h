@@ -45,6 +45,8 @@ public:
     void Close();
 
     FileIdentity Identity() const { return identity_; }
+    // Bytes of buffer the reader holds: none while suspended or closed.
+    std::size_t HeldBytes() const { return buffer_.capacity(); }
 
 private:
     bool Fill();

@@ -90,6 +90,10 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
 
 TfrmMain::~TfrmMain() {
     qApp->removeEventFilter(this);
+    // QWidget's destructor, after this one, moves the focus away: the zoom
+    // field then corrects its text and would call a handler of a form that is
+    // gone.
+    cseZoom->OnChange = nullptr;
     // Destroyed without being closed (tests): nothing may outlive the form.
     StopSampler();
     for (int i = 2; i < kWindowCount; ++i) {

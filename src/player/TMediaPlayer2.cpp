@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QString>
 
 #include <atomic>
@@ -59,7 +60,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     // The last open ended closed without a close being asked for: the window
     // says so instead of staying black.
     bool openFailed = false;
-    int displayMode = mpFrames;
+    std::atomic<int> displayMode{mpFrames}; // read by the sampler thread
     int displaySize = mpFitToSize;
 
     Impl(TMediaPlayer2* owner, std::unique_ptr<MediaEngine> e) : q(owner), engine(std::move(e)) {
@@ -76,10 +77,17 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
         return displayMode == mpTime && rate > 0 ? units * rate : units;
     }
 
+    // No larger than the screen, in the same shape: a zoomed window can be
+    // many times the screen, and only a screen's worth of it can be seen.
     void updateRenderSize() {
         QSize size = q->size() * q->devicePixelRatio();
         if (displaySize == mpDefaultSize && pictureWidth > 0)
             size = QSize(pictureWidth, pictureHeight);
+        if (const QScreen* screen = q->screen()) {
+            const QSize most = screen->size() * q->devicePixelRatio();
+            if (size.width() > most.width() || size.height() > most.height())
+                size = size.scaled(most, Qt::KeepAspectRatio);
+        }
         engine->setRenderSize(size);
     }
 
@@ -246,7 +254,8 @@ QImage TMediaPlayer2::lastFrame() const {
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QImage picture = d_->engine->picture();
-    if (picture.isNull() || d_->openFailed) {
+    // Closed on request: nothing the engine still delivers belongs on screen.
+    if (picture.isNull() || d_->openFailed || d_->fileName.empty()) {
         painter.fillRect(rect(), Qt::black);
         if (d_->openFailed)
             paintOpenFailure(painter);
@@ -254,7 +263,9 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
     }
     if (d_->displaySize == mpDefaultSize) {
         painter.fillRect(rect(), Qt::black);
-        QRect target(QPoint(0, 0), picture.size() / devicePixelRatio());
+        const QSize natural(d_->pictureWidth, d_->pictureHeight);
+        QRect target(QPoint(0, 0),
+                     (natural.isEmpty() ? picture.size() : natural) / devicePixelRatio());
         target.moveCenter(rect().center());
         painter.drawImage(target, picture);
     } else {

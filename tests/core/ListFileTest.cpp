@@ -92,7 +92,9 @@ TEST(ListFileReader, RefusesWhatIsNoRegularFileOrAlreadyOpen) {
     EXPECT_TRUE(reader.Open(list, {}));
 }
 
-TEST(ListFileReader, SuspendedReaderResumesWhereItStopped) {
+// A chain of nested lists suspends one reader per level: a suspended or
+// closed reader holds no buffer, whatever it had before.
+TEST(ListFileReader, SuspendedReaderResumesWhereItStoppedAndHoldsNoBuffer) {
     TempDir dir;
     std::string bytes;
     for (int i = 0; i < 20000; ++i) {
@@ -105,11 +107,20 @@ TEST(ListFileReader, SuspendedReaderResumesWhereItStopped) {
     for (int i = 0; i < 20000; ++i) {
         if (i % 997 == 0) {
             reader.Suspend();
+            ASSERT_EQ(reader.HeldBytes(), 0u) << i;
         }
         ASSERT_TRUE(reader.NextLine(line, overlong));
         ASSERT_EQ(line, "line" + std::to_string(i));
+        ASSERT_LE(reader.HeldBytes(), 64u * 1024);
     }
     EXPECT_FALSE(reader.NextLine(line, overlong));
+    reader.Close();
+    EXPECT_EQ(reader.HeldBytes(), 0u);
+
+    // A small list takes no more than a small buffer.
+    ASSERT_TRUE(reader.Open(dir.Write("small", "a\nb\n")));
+    ASSERT_TRUE(reader.NextLine(line, overlong));
+    EXPECT_LE(reader.HeldBytes(), 4096u);
 }
 
 TEST(ListFileReader, ReadErrorEndsTheFileAtThatByte) {

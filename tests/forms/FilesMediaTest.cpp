@@ -4,8 +4,10 @@
 
 #include "ErrorBox.h"
 #include "Fixtures.h"
+#include "FrameNumber.h"
 #include "MainUnit.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -13,6 +15,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,9 +179,62 @@ TEST_F(FilesMediaTest, FileDeletedBeforeItsTurnEndsClosedAndStaysListed) {
     EXPECT_TRUE(errors_.empty());
 }
 
+// Whatever the engine still had in flight when the window closed, no picture
+// of the closed file shows from then on.
+TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
+    const auto showsNoFrame = [](TfrmMain& form, int w) {
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(10);
+            const QImage shown = form.Players[w]->grab().toImage();
+            if (frameNumber(shown) >= 0) {
+                ADD_FAILURE() << "window " << w << " still shows frame " << frameNumber(shown);
+                return;
+            }
+        }
+    };
+    TfrmMain form;
+    form.show();
+    StartWindow0(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer0->CurrentPosition() > 5; }, 30000));
+    form.mnuFileClose0->trigger();
+    showsNoFrame(form, 0);
+    EXPECT_EQ(form.ListCount[0], 0);
+
+    // A list of three playing in window 1, all of it deleted at once.
+    OpenInto(form, 1, Strings(3, fixturePath("h264_25.mp4")));
+    ASSERT_TRUE(WaitOpen(form.MediaPlayer1));
+    form.MediaPlayer1->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer1->CurrentPosition() > 5; }, 30000));
+    form.DelAllList(1);
+    form.WindowRedraw();
+    showsNoFrame(form, 1);
+    EXPECT_EQ(form.ListCount[1], 0);
+}
+
+// Runs this one test again in a child process as the unprivileged user
+// "nobody" (setpriv), with the same environment and no sound; true when the
+// child passed. Skips when that user cannot reach the test or its media.
+void RunAsNobody(const std::string& test, bool& passed) {
+    passed = false;
+    const std::string self = QCoreApplication::applicationFilePath().toStdString();
+    const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+    const std::string reach =
+        setpriv + "test -x '" + self + "' -a -r '" + fixturePath("h264_25.mp4") + "'";
+    if (std::system(reach.c_str()) != 0) {
+        GTEST_SKIP() << "the unprivileged user cannot reach " << self << " and its media";
+    }
+    const std::string command =
+        setpriv + "env VELARION_AO=null '" + self + "' --gtest_filter=" + test;
+    passed = std::system(command.c_str()) == 0;
+}
+
 TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {
     if (::geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not stop root from reading";
+        // Permissions do not stop root from reading: the test runs as nobody.
+        bool passed = false;
+        RunAsNobody("FilesMediaTest.UnreadableFileIsKeptAndEndsClosed", passed);
+        EXPECT_TRUE(passed);
+        return;
     }
     TfrmMain form;
     form.show();

@@ -12,13 +12,7 @@ velarion=$1
 media=$2
 screen_frames=$3
 . "$(dirname "$0")/xsession.sh"
-
-colours="0x806040 0x408060" # tone_440.mp4, tone_660.mp4
-
-frames() {
-    import -window root "$work/shot.png"
-    "$screen_frames" "$work/shot.png" $colours
-}
+. "$(dirname "$0")/toneclips.sh"
 
 # chord MODIFIER KEY: as a hand types it.
 chord() {
@@ -55,17 +49,7 @@ until_still() {
 }
 
 for offset in 0 4 10; do
-    "$velarion" "$media/tone_440.mp4" "$media/tone_660.mp4" 2>>"$work/stderr" &
-    app=$!
-    started="$started $app"
-    window=$(main_window "$app") || fail "no main window"
-    n=0
-    until [ "$(frames)" = "0 0" ]; do
-        n=$((n + 1))
-        [ $n -le 100 ] || fail "the clips do not show their first frames"
-        sleep 0.1
-    done
-    xdotool windowfocus --sync "$window"
+    open_clips "offset $offset"
     chord ctrl 2
     i=0
     while [ $i -lt "$offset" ]; do

@@ -11,29 +11,12 @@ velarion=$1
 media=$2
 screen_frames=$3
 . "$(dirname "$0")/xsession.sh"
-
-colours="0x806040 0x408060" # tone_440.mp4, tone_660.mp4
-
-# The frame numbers that the two windows show now.
-frames() {
-    import -window root "$work/shot.png"
-    "$screen_frames" "$work/shot.png" $colours
-}
+. "$(dirname "$0")/toneclips.sh"
 
 # Starts the program with both clips, plays them with Space and fails unless
 # both windows' frames advance; leaves the process in $app, its window in $window.
 start_playing() {
-    "$velarion" "$media/tone_440.mp4" "$media/tone_660.mp4" 2>>"$work/stderr" &
-    app=$!
-    started="$started $app"
-    window=$(main_window "$app") || fail "$1: no main window"
-    n=0
-    until [ "$(frames)" = "0 0" ]; do
-        n=$((n + 1))
-        [ $n -le 100 ] || fail "$1: the clips do not show their first frames ($(frames))"
-        sleep 0.1
-    done
-    xdotool windowfocus --sync "$window"
+    open_clips "$1"
     xdotool key space
     sleep 1
     set -- "$1" $(frames)

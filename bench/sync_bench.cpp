@@ -275,8 +275,7 @@ private:
 
     TfrmMain form_;
     // The form's gate, shared by its players; taken away for the reference.
-    std::shared_ptr<velarion::PresentationGate> gate_ = std::shared_ptr<velarion::PresentationGate>(
-        &form_.presentationGate(), [](velarion::PresentationGate*) {});
+    const std::shared_ptr<velarion::PresentationGate> gate_ = form_.presentationGate();
     const std::string clip_;
     const int seconds_;
     int windows_ = 2;

@@ -371,7 +371,7 @@ public:
     void SampleFrames();
 
     // Held while a picture of the whole window is taken, it shows one set.
-    PresentationGate& presentationGate() { return *presentationGate_; }
+    const std::shared_ptr<PresentationGate>& presentationGate() const { return presentationGate_; }
 
 protected:
     bool event(QEvent* event) override;

@@ -689,12 +689,8 @@ void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingRestart_ = false;
     if (renderer_) {
-        if (!unpaused_) {
-            // The landed frame once more, in case its first picture began
-            // before the seek and was dropped as stale.
+        if (!unpaused_)
             renderer_->anchor(seekShown_);
-            renderer_->requestRender();
-        }
         renderer_->setHeld(false);
     }
     updateLock();

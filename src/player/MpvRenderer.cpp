@@ -57,8 +57,7 @@ MpvRenderer::~MpvRenderer() {
     }
     wake_.notify_one();
     // A thread waiting at the gate for the others is let go.
-    if (member_)
-        setLocked(false, framePeriod_);
+    setLocked(false, framePeriod_);
     thread_.join();
     member_.reset();
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
@@ -206,7 +205,6 @@ void MpvRenderer::run() {
                 std::lock_guard pictureLock(pictureMutex_);
                 std::swap(pending_, back_);
                 hasPending_ = true;
-                pendingIsNew_ = target != 0;
                 pendingFrame_ = frame;
             }
             waitUntil(target);
@@ -285,7 +283,7 @@ void MpvRenderer::publishPending() {
             return;
         std::swap(picture_, pending_);
         hasPending_ = false;
-        if (pendingIsNew_)
+        if (pendingFrame_ >= 0) // a new frame, not the same one again
             shownFrame_ = pendingFrame_;
     }
     onPublished_();

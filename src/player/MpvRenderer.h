@@ -108,8 +108,7 @@ private:
     QImage pending_; // rendered, waiting for its display time
     bool hasPending_ = false;
     bool held_ = false;
-    bool pendingIsNew_ = false;
-    std::int64_t pendingFrame_ = -1;
+    std::int64_t pendingFrame_ = -1; // -1: not a new frame
     std::int64_t shownFrame_ = -1;
     QImage back_; // render thread only
     std::thread thread_;

@@ -212,8 +212,9 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
 }
 
 // Runs this one test again in a child process as the unprivileged user
-// "nobody" (setpriv), with the same environment and no sound; true when the
-// child passed. Skips when that user cannot reach the test or its media.
+// "nobody" (setpriv), with the same environment and no sound (the test sound
+// server's folder is root's alone); true when the child passed. Skips when
+// that user cannot reach the test or its media (a checkout under /root).
 void RunAsNobody(const std::string& test, bool& passed) {
     passed = false;
     const std::string self = QCoreApplication::applicationFilePath().toStdString();
@@ -233,6 +234,8 @@ TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {
         // Permissions do not stop root from reading: the test runs as nobody.
         bool passed = false;
         RunAsNobody("FilesMediaTest.UnreadableFileIsKeptAndEndsClosed", passed);
+        if (IsSkipped())
+            return;
         EXPECT_TRUE(passed);
         return;
     }

@@ -17,7 +17,7 @@ PACKAGES="
     pulseaudio pulseaudio-utils
     googletest libgtest-dev libgmock-dev
     clang-format
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm
     time
     qt6-translations-l10n librsvg2-bin
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db shared-mime-info

@@ -21,6 +21,7 @@ public:
     std::int64_t offset = 0; // frame - tick
     std::int64_t frame = 0;  // of the waiting picture
     std::chrono::microseconds period{0};
+    std::int64_t last = -1; // of the medium
     std::uint64_t published = 0;
 };
 
@@ -53,12 +54,13 @@ PresentationGate::Rate& PresentationGate::rateOf(std::chrono::microseconds perio
 }
 
 void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
-                                 std::chrono::microseconds period) {
+                                 std::chrono::microseconds period, std::int64_t last) {
     std::lock_guard lock(mutex_);
     const bool was = member.active;
     const auto previous = member.period;
     member.active = active;
     member.period = period;
+    member.last = last;
     if (!active)
         member.waiting = false;
     if (active && !was) {
@@ -71,9 +73,26 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
     changed_.notify_all();
 }
 
+void PresentationGate::rejoin(Member& member, std::int64_t next, std::chrono::microseconds period) {
+    std::lock_guard lock(mutex_);
+    const bool moved = member.active && member.period != period;
+    const auto previous = member.period;
+    Rate& rate = rateOf(period);
+    member.active = true;
+    member.waiting = false;
+    member.period = period;
+    member.offset = next - (rate.tick + 1);
+    rate.starting = Clock::now() + kStartPatience;
+    if (moved)
+        advance(previous, false);
+    changed_.notify_all();
+}
+
 void PresentationGate::publish(Member& member) {
     member.waiting = false;
     ++member.published;
+    if (member.frame == member.last)
+        rateOf(member.period).starting = Clock::now() + kStartPatience;
     member.publish();
 }
 
@@ -107,6 +126,7 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
     if (!member.active)
         return false;
     const std::int64_t tick = rateOf(member.period).tick;
+    member.frame = frame;
     if (frame - member.offset <= tick) {
         // Behind the others: what it has goes up at once, to catch up.
         changed_.wait(lock, [&] { return frozen_ == 0 || !member.active; });
@@ -117,7 +137,6 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
         return true;
     }
     member.waiting = true;
-    member.frame = frame;
     const std::uint64_t published = member.published;
     advance(member.period, false);
     while (member.published == published) {

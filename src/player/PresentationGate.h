@@ -32,9 +32,14 @@ public:
 
     // While a member plays (active), its pictures wait for the tick. shown is
     // the frame it shows as it starts; period tells which members play at the
-    // same rate (µs per frame).
+    // same rate (µs per frame); with its last frame up, the others wait for it
+    // as for a start, for it ends or goes round.
     void setActive(Member& member, bool active, std::int64_t shown,
-                   std::chrono::microseconds period);
+                   std::chrono::microseconds period, std::int64_t last);
+    // A member that rewinds (a loop) plays on with next on the tick after the
+    // current one, as if the rewind took no time; the others wait for it as
+    // for a start.
+    void rejoin(Member& member, std::int64_t next, std::chrono::microseconds period);
 
     // Render thread: the picture of frame waits for its tick, or until the
     // deadline, then goes up. Returns false when the member stopped playing

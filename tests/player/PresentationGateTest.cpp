@@ -18,6 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr std::chrono::microseconds kPeriod = 33333us;
+constexpr std::int64_t kEndless = 1000000; // a last frame never reached
 
 // A player's side of the gate: counts its pictures put up.
 struct Player {
@@ -45,8 +46,8 @@ protected:
 
 TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod);
-    gate->setActive(*b.member, true, 4, kPeriod); // four frames ahead
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 4, kPeriod, kEndless); // four frames ahead
     for (int k = 1; k <= 3; ++k) {
         auto first = Present(*gate, a, k);
         EXPECT_TRUE(Waits(first)) << "went up before the other player had its frame";
@@ -61,8 +62,8 @@ TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
 
 TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatchesUp) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod);
-    gate->setActive(*b.member, true, 0, kPeriod);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 0, kPeriod, kEndless);
     EXPECT_TRUE(Present(*gate, a, 1, 50ms).get()) << "alone after its deadline";
     EXPECT_EQ(a.shown, 1);
     EXPECT_EQ(b.shown, 0);
@@ -79,10 +80,11 @@ TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatch
 
 TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {
     Player a(*gate), b(*gate), c(*gate);
-    gate->setActive(*a.member, true, 100, kPeriod);
+    gate->setActive(*a.member, true, 100, kPeriod, kEndless);
     EXPECT_TRUE(Present(*gate, a, 101).get()) << "alone, nobody to wait for";
-    gate->setActive(*b.member, true, 7, kPeriod);
-    gate->setActive(*c.member, true, 50, std::chrono::microseconds(40000)); // another rate
+    gate->setActive(*b.member, true, 7, kPeriod, kEndless);
+    gate->setActive(*c.member, true, 50, std::chrono::microseconds(40000),
+                    kEndless); // another rate
     auto first = Present(*gate, a, 102);
     EXPECT_TRUE(Waits(first));
     EXPECT_TRUE(Present(*gate, b, 8).get());
@@ -91,17 +93,48 @@ TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthe
 
     auto waiting = Present(*gate, a, 103);
     EXPECT_TRUE(Waits(waiting));
-    gate->setActive(*b.member, false, 8, kPeriod); // b pauses
+    gate->setActive(*b.member, false, 8, kPeriod, kEndless); // b pauses
     EXPECT_TRUE(waiting.get());
     EXPECT_EQ(a.shown, 3);
     // Paused, a picture does not go up through the gate.
     EXPECT_FALSE(Present(*gate, b, 9).get());
 }
 
+// Clips of four frames that loop, the second two frames ahead: at its last
+// frame it holds the first for its rewind, however long, and its first frame
+// then goes up on the next tick with the first's.
+TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, 3);
+    gate->setActive(*b.member, true, 2, kPeriod, 3);
+    auto first = Present(*gate, a, 1);
+    EXPECT_TRUE(Present(*gate, b, 3).get());
+    EXPECT_TRUE(first.get());
+    auto held = Present(*gate, a, 2, 20ms);
+    EXPECT_TRUE(Waits(held)) << "went on without the player at its end";
+    gate->rejoin(*b.member, 0, kPeriod);
+    EXPECT_TRUE(Present(*gate, b, 0).get());
+    EXPECT_TRUE(held.get());
+    EXPECT_EQ(a.shown, 2);
+    EXPECT_EQ(b.shown, 2);
+    // Both went round: their first frames go up together.
+    first = Present(*gate, b, 1);
+    EXPECT_TRUE(Waits(first));
+    EXPECT_TRUE(Present(*gate, a, 3).get());
+    EXPECT_TRUE(first.get());
+    gate->rejoin(*a.member, 0, kPeriod);
+    auto rewound = Present(*gate, a, 0);
+    EXPECT_TRUE(Waits(rewound)) << "went up before the other's next frame";
+    EXPECT_TRUE(Present(*gate, b, 2).get());
+    EXPECT_TRUE(rewound.get());
+    EXPECT_EQ(a.shown, 4);
+    EXPECT_EQ(b.shown, 4);
+}
+
 TEST_F(PresentationGateTest, NothingGoesUpWhileFrozen) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod);
-    gate->setActive(*b.member, true, 0, kPeriod);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 0, kPeriod, kEndless);
     auto first = Present(*gate, a, 1);
     std::future<bool> second;
     {

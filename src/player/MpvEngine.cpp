@@ -557,6 +557,25 @@ void MpvEngine::followPicture() {
         handleEndReached();
 }
 
+// A player whose clock runs behind the earliest of the window's plays a
+// little faster until it has caught up: then nobody waits for its pictures,
+// and each player's sound stays with its picture.
+void MpvEngine::followClock() {
+    constexpr double kTolerance = 0.002;    // s
+    constexpr double kNudgePerSecond = 1.0; // of speed per second behind
+    constexpr double kMostNudge = 0.05;
+    double speed = 1.0;
+    if (playState_ == EnginePlayState::Playing && unpaused_) {
+        const double lag = static_cast<double>(renderer_->lag()) / 1e6;
+        if (lag > kTolerance)
+            speed += std::min(kMostNudge, lag * kNudgePerSecond);
+    }
+    if (std::abs(speed - speed_) < 0.002 && (speed != 1.0 || speed_ == 1.0))
+        return;
+    speed_ = speed;
+    mpv_set_property_async(mpv_.get(), 0, mpvname::kSpeed, MPV_FORMAT_DOUBLE, &speed);
+}
+
 // mpv may say it is at its end while its last frame still waits for its
 // tick, or before it has handed that frame out: the end comes as that frame
 // goes up, or a few frame periods later if it never does.
@@ -599,8 +618,10 @@ void MpvEngine::handleEndReached() {
 }
 
 void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
-    if (newFrame)
+    if (newFrame) {
         followPicture();
+        followClock();
+    }
     if (rejoinPending_ && !renderer_->rejoining()) {
         rejoinPending_ = false;
         if (startHeld_)

@@ -92,6 +92,7 @@ private:
     void updateLock();
     // The position follows the frame that the renderer has put up.
     void followPicture();
+    void followClock();
     // Pause and stop differ only in the state they leave behind.
     void halt(EnginePlayState state);
     // A start held back until the pending seek (and any other player's that
@@ -140,6 +141,7 @@ private:
     bool endDeciding_ = false;
     bool rejoinPending_ = false;
     bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
+    double speed_ = 1.0;         // as last told to mpv
     bool unpaused_ = false;      // as last told to mpv
     bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;

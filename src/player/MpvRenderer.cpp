@@ -134,6 +134,10 @@ bool MpvRenderer::rejoining() const {
     return rejoinFrame_ >= 0 && rejoinExpected_ == expected_;
 }
 
+std::int64_t MpvRenderer::lag() const {
+    return member_ ? gate_->lag(*member_) : 0;
+}
+
 std::int64_t MpvRenderer::dueFrame() const {
     const std::int64_t due = member_ ? gate_->due(*member_) : -1;
     return due >= 0 ? due : shownFrame();
@@ -244,9 +248,9 @@ void MpvRenderer::run() {
                 }
                 period = framePeriod_;
             }
-            if (!stale &&
-                (!member || frame < 0 ||
-                 !gate->present(*member, frame, std::chrono::steady_clock::now() + period)))
+            if (!stale && (!member || frame < 0 ||
+                           !gate->present(*member, frame, std::chrono::steady_clock::now() + period,
+                                          target != 0 ? target : mpv_get_time_us(mpv_))))
                 publishPending();
             if (rejoins) {
                 std::lock_guard stateLock(mutex_);

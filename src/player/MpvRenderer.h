@@ -66,6 +66,9 @@ public:
     void rejoin(std::int64_t frame);
     // Any thread. The frame given to rejoin() has not gone up yet.
     bool rejoining() const;
+    // Any thread. How far this player's clock runs behind the earliest of the
+    // window's playing players (µs).
+    std::int64_t lag() const;
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
     // Main thread. While locked, the frame the window's clock has reached

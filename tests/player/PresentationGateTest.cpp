@@ -1,7 +1,9 @@
 // The presentation gate with render threads of its own: frames of players
 // that play together go up on one tick, a late player holds the others back
-// for its deadline only and catches up, a player joins at its own frame, and
-// nothing goes up while the gate is frozen.
+// for its deadline only and catches up, a player joins at its own frame,
+// players of different rates go up in the order of their frames' times, a
+// player that goes round rejoins on the next tick, and nothing goes up while
+// the gate is frozen.
 
 #include "PresentationGate.h"
 
@@ -28,10 +30,12 @@ struct Player {
 };
 
 // Presents frame on a thread of its own, as a render thread does.
+// shownAt: when the player's own clock means the frame to be seen (µs).
 std::future<bool> Present(PresentationGate& gate, Player& player, std::int64_t frame,
-                          std::chrono::milliseconds patience = 10s) {
-    return std::async(std::launch::async, [&gate, &player, frame, patience] {
-        return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience);
+                          std::chrono::milliseconds patience = 10s, std::int64_t shownAt = 0) {
+    return std::async(std::launch::async, [&gate, &player, frame, patience, shownAt] {
+        return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience,
+                            shownAt);
     });
 }
 
@@ -79,17 +83,14 @@ TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatch
 }
 
 TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {
-    Player a(*gate), b(*gate), c(*gate);
+    Player a(*gate), b(*gate);
     gate->setActive(*a.member, true, 100, kPeriod, kEndless);
     EXPECT_TRUE(Present(*gate, a, 101).get()) << "alone, nobody to wait for";
     gate->setActive(*b.member, true, 7, kPeriod, kEndless);
-    gate->setActive(*c.member, true, 50, std::chrono::microseconds(40000),
-                    kEndless); // another rate
     auto first = Present(*gate, a, 102);
     EXPECT_TRUE(Waits(first));
     EXPECT_TRUE(Present(*gate, b, 8).get());
     EXPECT_TRUE(first.get());
-    EXPECT_EQ(c.shown, 0);
 
     auto waiting = Present(*gate, a, 103);
     EXPECT_TRUE(Waits(waiting));
@@ -129,6 +130,48 @@ TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
     EXPECT_TRUE(rewound.get());
     EXPECT_EQ(a.shown, 4);
     EXPECT_EQ(b.shown, 4);
+}
+
+// 30 and 25 frames a second from one start: each frame goes up once the
+// frames of the other that come before it in time are up, never before.
+TEST_F(PresentationGateTest, PlayersOfDifferentRatesGoUpInTheOrderOfTheirTimes) {
+    constexpr std::chrono::microseconds k25 = 40000us;
+    Player a(*gate), c(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*c.member, true, 0, k25, kEndless);
+    auto c1 = Present(*gate, c, 1); // at 40 ms
+    EXPECT_TRUE(Waits(c1)) << "went up before the frame at 33 ms";
+    EXPECT_TRUE(Present(*gate, a, 1).get());
+    EXPECT_TRUE(c1.get());
+    EXPECT_TRUE(Present(*gate, a, 2).get()) << "67 ms comes before the other's 80 ms";
+    auto a3 = Present(*gate, a, 3); // at 100 ms
+    EXPECT_TRUE(Waits(a3)) << "went up before the frame at 80 ms";
+    EXPECT_EQ(c.shown, 1);
+    EXPECT_TRUE(Present(*gate, c, 2).get());
+    EXPECT_TRUE(a3.get());
+    EXPECT_EQ(a.shown, 3);
+    EXPECT_EQ(c.shown, 2);
+    EXPECT_EQ(gate->due(*a.member), 3);
+    EXPECT_EQ(gate->due(*c.member), 2);
+}
+
+// The players' own clocks say when each means its frame to be seen: the one
+// whose clock runs 50 ms behind the other's is told so, the other is not.
+TEST_F(PresentationGateTest, APlayerWhoseClockRunsBehindIsToldByHowMuch) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 10, kPeriod, kEndless); // ten frames ahead
+    EXPECT_EQ(gate->lag(*b.member), 0) << "nothing known yet";
+    constexpr std::int64_t kStart = 5000000;
+    for (std::int64_t k = 1; k <= 2; ++k) {
+        auto first = Present(*gate, a, k, 10s, kStart + k * kPeriod.count());
+        EXPECT_TRUE(Present(*gate, b, 10 + k, 10s, kStart + k * kPeriod.count() + 50000).get());
+        EXPECT_TRUE(first.get());
+    }
+    EXPECT_EQ(gate->lag(*a.member), 0);
+    EXPECT_EQ(gate->lag(*b.member), 50000);
+    gate->setActive(*a.member, false, 2, kPeriod, kEndless);
+    EXPECT_EQ(gate->lag(*b.member), 0) << "alone, it is behind nobody";
 }
 
 TEST_F(PresentationGateTest, NothingGoesUpWhileFrozen) {

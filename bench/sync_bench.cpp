@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,6 +46,17 @@ struct Tally {
     long unreadable = 0; // ticks on which every window played but one showed no number
     int largest = 0;     // largest difference between two windows
     int pauseError = -1; // largest difference after a pause for all (-1: not measured)
+    // How long after its sound the sound source's picture went up, per tick (µs).
+    std::vector<std::int64_t> pictureDelays;
+
+    double delayMs(double quantile) const {
+        if (pictureDelays.empty())
+            return 0.0;
+        std::vector<std::int64_t> sorted = pictureDelays;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = static_cast<std::size_t>(quantile * static_cast<double>(sorted.size() - 1));
+        return static_cast<double>(sorted[at]) / 1000.0;
+    }
 
     double share() const { return ticks > 0 ? 100.0 * equal / ticks : 0.0; }
 };
@@ -266,6 +278,7 @@ private:
             }
         }
         ++tally_->ticks;
+        tally_->pictureDelays.push_back(form_.Players[0]->engine().pictureDelay());
         const auto [low, high] = std::minmax_element(shown, shown + windows_);
         tally_->largest = std::max(tally_->largest, *high - *low);
         if (*high == *low) {
@@ -284,11 +297,15 @@ private:
 };
 
 void Report(const char* name, const Tally& together, const Tally& reference) {
-    std::printf("%-22s together %6.2f %% of %5ld ticks equal, largest %2d, pause error %2d"
-                "  |  reference %6.2f %% of %5ld ticks, largest %2d, pause error %2d"
+    std::printf("%-22s together %6.2f %% of %5ld ticks equal, largest %2d, pause error %2d,"
+                " picture after sound median %.1f ms, p99 %.1f ms, largest %.1f ms"
+                "  |  reference %6.2f %% of %5ld ticks, largest %2d, pause error %2d,"
+                " picture after sound median %.1f ms, p99 %.1f ms, largest %.1f ms"
                 "  (unreadable %ld / %ld)\n",
                 name, together.share(), together.ticks, together.largest, together.pauseError,
+                together.delayMs(0.5), together.delayMs(0.99), together.delayMs(1.0),
                 reference.share(), reference.ticks, reference.largest, reference.pauseError,
+                reference.delayMs(0.5), reference.delayMs(0.99), reference.delayMs(1.0),
                 together.unreadable, reference.unreadable);
     std::fflush(stdout);
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -73,6 +74,9 @@ public:
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.
     virtual void setPresentationGate(std::shared_ptr<PresentationGate> gate) { (void)gate; }
+    // How long after the time its own clock (its sound) meant it for the
+    // latest picture went up, in µs; 0 for an engine without real time.
+    virtual std::int64_t pictureDelay() const { return 0; }
 };
 
 } // namespace velarion

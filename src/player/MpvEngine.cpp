@@ -321,6 +321,10 @@ void MpvEngine::seek(double frame) {
         seekTo(frame);
 }
 
+std::int64_t MpvEngine::pictureDelay() const {
+    return renderer_ ? renderer_->delay() : 0;
+}
+
 void MpvEngine::setMute(bool mute) {
     if (!mpv_)
         return;

@@ -252,6 +252,8 @@ void MpvRenderer::run() {
                            !gate->present(*member, frame, std::chrono::steady_clock::now() + period,
                                           target != 0 ? target : mpv_get_time_us(mpv_))))
                 publishPending();
+            if (!stale && target != 0)
+                delay_ = mpv_get_time_us(mpv_) - target;
             if (rejoins) {
                 std::lock_guard stateLock(mutex_);
                 if (rejoinExpected_ == expected)

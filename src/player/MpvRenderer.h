@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -69,6 +70,9 @@ public:
     // Any thread. How far this player's clock runs behind the earliest of the
     // window's playing players (µs).
     std::int64_t lag() const;
+    // Any thread. How long after its display time the latest timed picture
+    // went up (µs).
+    std::int64_t delay() const { return delay_; }
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
     // Main thread. While locked, the frame the window's clock has reached
@@ -123,6 +127,7 @@ private:
     std::int64_t pendingFrame_ = -1; // -1: not a new frame
     std::int64_t shownFrame_ = -1;
     QImage back_; // render thread only
+    std::atomic<std::int64_t> delay_{0};
     std::thread thread_;
 };
 

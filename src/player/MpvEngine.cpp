@@ -252,7 +252,10 @@ void MpvEngine::close() {
 
 void MpvEngine::play() {
     if (openState_ == EngineOpenState::Opening) {
+        // Players whose next files open together start together.
         wanted_ = EnginePlayState::Playing;
+        if (!startHeld_)
+            holdStart();
         return;
     }
     if (openState_ != EngineOpenState::Open)
@@ -286,6 +289,7 @@ void MpvEngine::stop() {
 
 void MpvEngine::halt(EnginePlayState state) {
     if (openState_ == EngineOpenState::Opening) {
+        cancelHeldStart();
         wanted_ = state;
         return;
     }
@@ -690,9 +694,11 @@ void MpvEngine::finishOpening() {
         renderer_->anchor(0); // the first picture is out
         reportPosition(0);
     }
-    if (wanted_ == EnginePlayState::Playing)
+    if (wanted_ == EnginePlayState::Playing && !startHeld_)
         setPause(false);
     setPlayState(wanted_);
+    if (startHeld_)
+        StartGate::shared().check();
     if (generation == generation_)
         reportOpenState();
 }
@@ -783,10 +789,12 @@ void MpvEngine::setDemuxerOffset(double seconds) {
 void MpvEngine::holdStart() {
     startHeld_ = true;
     StartGate::shared().hold(
-        this, [this] { return !seekPending_ && !rejoinPending_; },
+        this,
+        [this] { return openState_ == EngineOpenState::Open && !seekPending_ && !rejoinPending_; },
         [this] {
             startHeld_ = false;
-            setPause(false);
+            if (openState_ == EngineOpenState::Open)
+                setPause(false);
         });
 }
 

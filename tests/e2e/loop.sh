@@ -2,7 +2,8 @@
 # The real program under Xvfb with two clips of equal length on repeat one:
 # window 2 OFFSET frames ahead, both go round twice and every screenshot
 # shows the same offset, counted round the clip, before, across and after
-# each rewind.
+# each rewind. Then on repeat all with a list of two clips in each window:
+# the next clips start together.
 # Usage: loop.sh PATH_TO_VELARION FIXTURES_DIR PATH_TO_SCREEN_FRAMES
 set -eu
 velarion=$1
@@ -36,4 +37,29 @@ for offset in 0 4; do
     echo "offset $offset: kept over two rounds ($shots screenshots)"
     exit_cleanly "$window" "$app"
 done
+
+# Repeat all, a list of two clips in each window: the next clips start
+# together.
+printf '%s\n' "$media/tone_440.mp4" "$media/tone_880.mp4" >"$work/first.m3u"
+printf '%s\n' "$media/tone_660.mp4" "$media/tone_1100.mp4" >"$work/second.m3u"
+open_clips "repeat all" "$work/first.m3u" "$work/second.m3u"
+click_tool_bar 197 # repeat one
+click_tool_bar 197 # repeat all
+xdotool key space
+shots=0
+until set -- $("$screen_frames" "$work/shot.png" 0x604080 0x808040) && [ "$1" -ge 5 ] &&
+    [ "$2" -ge 5 ]; do
+    import -window root "$work/shot.png"
+    shots=$((shots + 1))
+    [ $shots -le 400 ] || fail "repeat all: the next clips do not play ($*)"
+done
+shot=0
+while [ $shot -lt 10 ]; do
+    import -window root "$work/shot.png"
+    set -- $("$screen_frames" "$work/shot.png" 0x604080 0x808040)
+    [ "$1" -ge 0 ] && [ "$1" -eq "$2" ] || fail "repeat all: the next clips show frames $1 and $2"
+    shot=$((shot + 1))
+done
+echo "repeat all: the next clips play together"
+exit_cleanly "$window" "$app"
 echo "loop: ok"

@@ -23,7 +23,7 @@ expect_same_time() {
         fail "$1: from $s1 and $s2, frames $2 (30 fps) and $3 (25 fps), $apart µs apart"
 }
 
-open_clips "two rates" tone_25fps.mp4
+open_clips "two rates" "$media/tone_440.mp4" "$media/tone_25fps.mp4"
 cycle=0
 s1=0
 s2=0

@@ -8,11 +8,12 @@ frames() {
     "$screen_frames" "$work/shot.png" 0x806040 0x408060
 }
 
-# open_clips WHAT [SECOND]: starts the program with tone_440.mp4 and the
-# second clip (tone_660.mp4, or another on its colour) and waits until both
-# show their first frame; the process is $app, its window $window.
+# open_clips WHAT [FIRST SECOND]: starts the program with tone_440.mp4 and
+# tone_660.mp4 (or two other files that begin with clips on their colours)
+# and waits until both show their first frame; the process is $app, its
+# window $window.
 open_clips() {
-    "$velarion" "$media/tone_440.mp4" "$media/${2:-tone_660.mp4}" 2>>"$work/stderr" &
+    "$velarion" "${2:-$media/tone_440.mp4}" "${3:-$media/tone_660.mp4}" 2>>"$work/stderr" &
     app=$!
     started="$started $app"
     window=$(main_window "$app") || fail "$1: no main window"

@@ -60,7 +60,8 @@ QString TfrmMain::SetCompareView(int pair, CompareView view, int gain, double sp
     if (split > 1)
         return QStringLiteral("分割線の位置は 0 から 1 の間です: %1").arg(split);
     if (view != CompareView::Normal && !PairCanCompare(pair))
-        return QStringLiteral("ウインドウ%1-%2 は同じ大きさの映像を表示していないため比較できません")
+        return QStringLiteral(
+                   "ウインドウ%1-%2 は同じ大きさの映像を表示していないため比較できません")
             .arg(2 * pair - 1)
             .arg(2 * pair);
     PairView& state = PairViews[pair - 1];

@@ -35,8 +35,8 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
         PresentationGate::Freeze freeze(*presentationGate_);
         for (int i = 0; i < kWindowCount; ++i)
             if (Players[i] != nullptr)
-                shown |= QRect(WndRect[i].Left, WndRect[i].Top, WndRect[i].Width,
-                               WndRect[i].Height);
+                shown |=
+                    QRect(WndRect[i].Left, WndRect[i].Top, WndRect[i].Width, WndRect[i].Height);
         if (!shown.isEmpty())
             pictures.emplace_back(
                 ClientArea->grab(shown).toImage(),
@@ -63,8 +63,8 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
             // All or nothing: a half set would pass for a whole one.
             for (const QString& written : std::as_const(result.files))
                 QFile::remove(written);
-            return Failed(
-                QStringLiteral("スナップショットを %1 に保存できません: %2").arg(target, saved.error));
+            return Failed(QStringLiteral("スナップショットを %1 に保存できません: %2")
+                              .arg(target, saved.error));
         }
         result.files << saved.path;
     }
@@ -73,11 +73,10 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
 
 void TfrmMain::mnuFileSnapshotClick(QObject*) {
     const SnapshotResult result = SaveSnapshots({});
-    sbStatusBar->showMessage(
-        result.ok ? QStringLiteral("%1 枚を %2 に保存しました")
-                        .arg(result.files.size())
-                        .arg(QFileInfo(result.files.first()).absolutePath())
-                  : result.error);
+    sbStatusBar->showMessage(result.ok ? QStringLiteral("%1 枚を %2 に保存しました")
+                                             .arg(result.files.size())
+                                             .arg(QFileInfo(result.files.first()).absolutePath())
+                                       : result.error);
 }
 
 void TfrmMain::mnuFileSnapshotFolderClick(QObject*) {

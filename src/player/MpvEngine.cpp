@@ -376,10 +376,10 @@ QImage MpvEngine::sourcePicture() const {
     if (std::string(format) == "bgr0" && data && width > 0 && height > 0 && stride >= width * 4 &&
         data->size >= static_cast<std::size_t>(stride * height)) {
         // Copied: the bytes are libmpv's and go with the node.
-        image = QImage(static_cast<const uchar*>(data->data), static_cast<int>(width),
-                       static_cast<int>(height), static_cast<qsizetype>(stride),
-                       QImage::Format_RGB32)
-                    .copy();
+        image =
+            QImage(static_cast<const uchar*>(data->data), static_cast<int>(width),
+                   static_cast<int>(height), static_cast<qsizetype>(stride), QImage::Format_RGB32)
+                .copy();
     }
     mpv_free_node_contents(&result);
     return image;

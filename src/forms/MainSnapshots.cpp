@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QStatusBar>
 
 #include <utility>
@@ -21,6 +22,30 @@ SnapshotResult Failed(QString error) {
     return {false, {}, std::move(error)};
 }
 
+// Every window where it is, its player or its still picture painting as it
+// does on the screen.
+QImage WindowsAsShown(const TfrmMain& f) {
+    std::vector<QWidget*> windows;
+    QRect area;
+    for (int i = 0; i < kWindowCount; ++i) {
+        if (f.Players[i] == nullptr)
+            continue;
+        QWidget* shown = f.AudioOnly[i] != 0 ? static_cast<QWidget*>(f.Images[i]) : f.Players[i];
+        if (shown != nullptr && !shown->geometry().isEmpty()) {
+            windows.push_back(shown);
+            area |= shown->geometry();
+        }
+    }
+    if (area.isEmpty())
+        return {};
+    QImage all(area.size(), QImage::Format_RGB32);
+    all.fill(Qt::black);
+    QPainter painter(&all);
+    for (QWidget* window : windows)
+        painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());
+    return all;
+}
+
 } // namespace
 
 SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
@@ -29,19 +54,14 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
         target = DefaultSnapshotFolder();
 
     std::vector<std::pair<QImage, QString>> pictures;
-    QRect shown;
     {
         // One paint's set, as on the screen.
         PresentationGate::Freeze freeze(*presentationGate_);
-        for (int i = 0; i < kWindowCount; ++i)
-            if (Players[i] != nullptr)
-                shown |=
-                    QRect(WndRect[i].Left, WndRect[i].Top, WndRect[i].Width, WndRect[i].Height);
-        if (!shown.isEmpty())
-            pictures.emplace_back(
-                ClientArea->grab(shown).toImage(),
-                QStringLiteral("Velarion_") +
-                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+        const QImage shown = WindowsAsShown(*this);
+        if (!shown.isNull())
+            pictures.emplace_back(shown, QStringLiteral("Velarion_") +
+                                             QDateTime::currentDateTime().toString(
+                                                 QStringLiteral("yyyyMMdd-HHmmss")));
     }
     for (int i = 0; i < kWindowCount; ++i) {
         if (!IsOpenWindow(i) || AudioOnly[i] != 0)

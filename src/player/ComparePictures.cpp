@@ -34,8 +34,11 @@ int SplitColumn(int width, double split) {
 QImage SplitPicture(const QImage& left, const QImage& right, double split) {
     QImage out = right.convertToFormat(QImage::Format_RGB32);
     const int column = SplitColumn(out.width(), split);
-    QPainter painter(&out);
-    painter.drawImage(QPoint(0, 0), left, QRect(0, 0, column, left.height()));
+    // No column: a source of width 0 would draw the whole picture.
+    if (column > 0) {
+        QPainter painter(&out);
+        painter.drawImage(QPoint(0, 0), left, QRect(0, 0, column, left.height()));
+    }
     return out;
 }
 

@@ -8,7 +8,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
+#include <QPalette>
 #include <QStatusBar>
 
 #include <utility>
@@ -39,7 +41,7 @@ QImage WindowsAsShown(const TfrmMain& f) {
     if (area.isEmpty())
         return {};
     QImage all(area.size(), QImage::Format_RGB32);
-    all.fill(Qt::black);
+    all.fill(f.palette().color(QPalette::Window)); // between the windows
     QPainter painter(&all);
     for (QWidget* window : windows)
         painter.drawPixmap(window->geometry().topLeft() - area.topLeft(), window->grab());

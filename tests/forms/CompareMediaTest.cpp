@@ -5,8 +5,6 @@
 
 #include "OpenFixture.h"
 
-#include "FrameNumber.h"
-
 #include <QApplication>
 #include <QScreen>
 #include <QStatusBar>
@@ -33,8 +31,8 @@ protected:
         OpenFixture(form, 0, "h264_25.mp4");
         OpenFixture(form, 1, "h264_25.mp4");
         form.WindowRedraw();
-        SeekTo(0, left);
-        SeekTo(1, right);
+        SeekFixture(form, 0, left);
+        SeekFixture(form, 1, right);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return RenderedAtWindowSize(0) && RenderedAtWindowSize(1); }, kTimeoutMs));
     }
@@ -43,12 +41,6 @@ protected:
     }
     std::string Set(int pair, CompareView view, int gain, double split) {
         return form.SetCompareView(pair, view, gain, split).toStdString();
-    }
-    void SeekTo(int w, int frame) {
-        form.Players[w]->setCurrentPosition(frame);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return frameNumber(form.Players[w]->lastFrame()) == frame; }, kTimeoutMs))
-            << "window " << w << " to " << frame;
     }
     void Target(TSpeedButton* button) {
         button->SetDown(true);
@@ -230,10 +222,10 @@ TEST_F(CompareMediaTest, APairThatCannotCompareShowsItsOwnPictureAndSaysWhy) {
     // A view chosen while the sizes matched gives way to the own picture.
     OpenFixture(form, 1, "h264_25.mp4");
     form.WindowRedraw();
-    SeekTo(1, 7);
+    SeekFixture(form, 1, 7);
     ASSERT_EQ(Set(1, CompareView::Difference, 0, -1), "");
     OpenFixture(form, 1, "h264_160x120.mp4");
-    SeekTo(1, 9);
+    SeekFixture(form, 1, 9);
     EXPECT_TRUE(RightShows(9));
 }
 

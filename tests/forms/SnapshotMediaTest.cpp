@@ -3,7 +3,6 @@
 // that never replace a file, and a folder that cannot be written.
 
 #include "AsNobody.h"
-#include "FrameNumber.h"
 #include "OpenFixture.h"
 
 #include <QApplication>
@@ -30,20 +29,14 @@ protected:
     SnapshotMediaTest() { form.show(); }
     ~SnapshotMediaTest() override { form.close(); }
 
-    void SeekTo(int w, int frame) {
-        form.Players[w]->setCurrentPosition(frame);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return frameNumber(form.Players[w]->lastFrame()) == frame; }, kTimeoutMs))
-            << "window " << w << " to " << frame;
-    }
     // Window 0 shows a 640x480 clip at half its size, window 1 a 320x240 one.
     void OpenTwoSizes() {
         OpenFixture(form, 0, "h264_640x480.mp4");
         OpenFixture(form, 1, "h264_25.mp4");
         form.ZoomPercent[0] = 50;
         form.WindowRedraw();
-        SeekTo(0, 7);
-        SeekTo(1, 42);
+        SeekFixture(form, 0, 7);
+        SeekFixture(form, 1, 42);
     }
     QStringList Entries(const QString& folder) const {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,

@@ -3,6 +3,7 @@
 // difference, the split or the flicker of its picture and the left one's, and
 // follows every step of either.
 
+#include "FrameNumber.h"
 #include "OpenFixture.h"
 
 #include <QApplication>
@@ -20,6 +21,16 @@ namespace velarion::test {
 namespace {
 
 constexpr int kTimeoutMs = 30000;
+
+int Brightest(const QImage& image) {
+    int most = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            most = std::max({most, qRed(p), qGreen(p), qBlue(p)});
+        }
+    return most;
+}
 
 class CompareMediaTest : public ::testing::Test {
 protected:
@@ -64,16 +75,6 @@ protected:
 
     TfrmMain form;
 };
-
-int Brightest(const QImage& image) {
-    int most = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            most = std::max({most, qRed(p), qGreen(p), qBlue(p)});
-        }
-    return most;
-}
 
 TEST_F(CompareMediaTest, DifferenceIsBlackForTheSameFrameAndShowsWhereFramesDiffer) {
     OpenAt(0, 0);
@@ -174,6 +175,37 @@ TEST_F(CompareMediaTest, ViewFollowsStepsAndPlayOfBothWindows) {
         kTimeoutMs))
         << "left " << ShownOnScreen(0) << ", right " << form.Players[1]->ShownFrame() << ", view "
         << ShownOnScreen(1);
+}
+
+TEST_F(CompareMediaTest, EachPairKeepsItsOwnViewAcrossFourWindowMode) {
+    OpenAt(5, 90);
+    form.mnuControl4WindowModeClick(form.mnuControl4WindowMode);
+    ASSERT_NE(form.Players[3], nullptr);
+    OpenFixture(form, 2, "h264_25.mp4");
+    OpenFixture(form, 3, "h264_25.mp4");
+    form.WindowRedraw();
+    SeekFixture(form, 2, 20);
+    SeekFixture(form, 3, 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.PairCanCompare(1) && form.PairCanCompare(2); },
+                                kTimeoutMs));
+    ASSERT_EQ(Set(1, CompareView::Split, 0, 0.5), "");
+    ASSERT_EQ(Set(2, CompareView::Difference, 0, -1), "");
+    EXPECT_TRUE(RightShows((5 & 0x3F) | (90 & ~0x3F)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Brightest(OnScreen(3)) == 0; }, kTimeoutMs));
+
+    // Windows 3 and 4 go and come back with their view.
+    form.mnuControl4WindowModeClick(form.mnuControl4WindowMode);
+    EXPECT_NE(Set(2, CompareView::Normal, 0, -1), "") << "no pair 2 in two-window mode";
+    form.mnuControl4WindowModeClick(form.mnuControl4WindowMode);
+    ASSERT_NE(form.Players[3], nullptr);
+    EXPECT_EQ(form.PairViews[1].View, CompareView::Difference);
+    OpenFixture(form, 2, "h264_25.mp4");
+    OpenFixture(form, 3, "h264_25.mp4");
+    form.WindowRedraw();
+    SeekFixture(form, 2, 20);
+    SeekFixture(form, 3, 20);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Brightest(OnScreen(3)) == 0; }, kTimeoutMs));
+    EXPECT_EQ(frameNumber(OnScreen(2)), 20);
 }
 
 TEST_F(CompareMediaTest, APairThatCannotCompareShowsItsOwnPictureAndSaysWhy) {

@@ -55,6 +55,15 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
     if (target.isEmpty())
         target = DefaultSnapshotFolder();
 
+    for (int i = 0; i < kWindowCount; ++i) {
+        const int state = IsOpenWindow(i) ? Players[i]->PlayState() : kStopped;
+        // libmpv's frame at the source's size runs ahead of the one on the
+        // screen while playing: the file would show another frame than its name.
+        if (state == kPlaying || state == kPlayStateWaiting)
+            return Failed(QStringLiteral(
+                "再生中のウインドウがあるため保存できません。一時停止してから保存してください"));
+    }
+
     std::vector<std::pair<QImage, QString>> pictures;
     {
         // One paint's set, as on the screen.
@@ -68,10 +77,16 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
     for (int i = 0; i < kWindowCount; ++i) {
         if (!IsOpenWindow(i) || AudioOnly[i] != 0)
             continue;
+        if (Players[i]->lastFrame().isNull())
+            continue; // nothing on the screen yet
         const QImage source = Players[i]->sourcePicture();
-        if (!source.isNull())
-            pictures.emplace_back(source,
-                                  SnapshotStem(Players[i]->FileName(), Players[i]->ShownFrame()));
+        if (source.isNull())
+            return Failed(
+                QStringLiteral("ウインドウ%1 のフレームが定まっていないため保存できません。"
+                               "もう一度保存してください")
+                    .arg(i + 1));
+        pictures.emplace_back(source,
+                              SnapshotStem(Players[i]->FileName(), Players[i]->ShownFrame()));
     }
     if (pictures.size() < 2)
         return Failed(QStringLiteral("スナップショットを保存する映像がありません"));

@@ -346,6 +346,10 @@ QImage MpvEngine::picture() const {
 QImage MpvEngine::sourcePicture() const {
     if (!mpv_ || openState_ != EngineOpenState::Open)
         return {};
+    // libmpv's frame is the one on the picture unless a seek is still on its
+    // way there: a pause holds the picture while libmpv seeks back to it.
+    if (seekPending_ && (renderer_->held() || renderer_->shownFrame() != seekShown_))
+        return {};
     const char* args[] = {"screenshot-raw", "video", nullptr};
     mpv_node result{};
     if (mpv_command_ret(mpv_.get(), args, &result) < 0)

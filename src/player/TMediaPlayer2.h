@@ -76,7 +76,8 @@ public:
     QImage lastFrame() const;
     // The frame of the medium on the picture (the last one after the end).
     std::int64_t ShownFrame() const;
-    // The picture at the medium's own resolution; null without one.
+    // The picture at the medium's own resolution; null without one, and
+    // while a seek is still on its way to it.
     QImage sourcePicture() const;
 
     // This player shows the view instead of its own picture, reference being

@@ -119,6 +119,32 @@ TEST_F(SnapshotMediaTest, MenuAndKeySaveIntoTheFolderChosenAndSaySo) {
     EXPECT_EQ(Entries(chosen).size(), 6);
 }
 
+TEST_F(SnapshotMediaTest, WhileAWindowPlaysNothingIsSavedAndTheMessageSaysWhy) {
+    OpenTwoSizes();
+    form.Target = 1;
+    form.mnuControlPlayClick(form.btnPlay);
+    ASSERT_EQ(form.Players[1]->PlayState(), kPlaying);
+    const SnapshotResult result = form.SaveSnapshots(dir.path());
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("一時停止")) << result.error.toStdString();
+    EXPECT_TRUE(Entries(dir.path()).isEmpty());
+
+    // Just after the pause the window may still be landing on its frame:
+    // then it says so, and the next try saves the frame on the screen.
+    form.mnuControlPauseClick(form.btnPause);
+    SnapshotResult paused;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            paused = form.SaveSnapshots(dir.path());
+            EXPECT_TRUE(paused.ok || paused.error.contains("もう一度"))
+                << paused.error.toStdString();
+            return paused.ok;
+        },
+        kTimeoutMs));
+    const QString name = QStringLiteral("h264_25_%1.png").arg(form.Players[1]->ShownFrame());
+    EXPECT_EQ(frameNumber(QImage(In(name))), form.Players[1]->ShownFrame());
+}
+
 TEST_F(SnapshotMediaTest, AFolderWithoutWritePermissionGivesTheMessageAndLeavesNothing) {
     if (::geteuid() == 0) {
         bool passed = false;

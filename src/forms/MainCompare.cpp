@@ -124,14 +124,27 @@ void TfrmMain::PopupCompareRedraw(int w) {
     }
 }
 
+// A key has no menu to show its choice: the status bar says what it chose.
 void TfrmMain::CycleCompareView(int pair) {
     const int next = (static_cast<int>(PairViews[pair - 1].View) + 1) % 4;
-    Report(sbStatusBar, SetCompareView(pair, static_cast<CompareView>(next), 0, -1));
+    const QString error = SetCompareView(pair, static_cast<CompareView>(next), 0, -1);
+    sbStatusBar->showMessage(error.isEmpty() ? Chosen(pair) : error);
 }
 
 void TfrmMain::CycleCompareGain(int pair) {
     const int next = kGains[(GainIndex(PairViews[pair - 1].Gain) + 1) % 4];
-    Report(sbStatusBar, SetCompareView(pair, PairViews[pair - 1].View, next, -1));
+    const QString error = SetCompareView(pair, PairViews[pair - 1].View, next, -1);
+    sbStatusBar->showMessage(error.isEmpty() ? Chosen(pair) : error);
+}
+
+QString TfrmMain::Chosen(int pair) const {
+    static const char* const kNames[4] = {"通常表示", "分割表示", "差分表示", "交互表示"};
+    const PairView& state = PairViews[pair - 1];
+    return QStringLiteral("ウインドウ%1-%2: %3 (差分の倍率 %4倍)")
+        .arg(2 * pair - 1)
+        .arg(2 * pair)
+        .arg(QString::fromUtf8(kNames[static_cast<int>(state.View)]))
+        .arg(state.Gain);
 }
 
 } // namespace velarion

@@ -453,6 +453,8 @@ private:
 
     // The right window of the pair shows the pair's view.
     void ApplyCompareView(int pair);
+    // The pair's view and gain, in words.
+    QString Chosen(int pair) const;
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

@@ -171,7 +171,6 @@ TMediaPlayer2::TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* paren
 }
 
 TMediaPlayer2::~TMediaPlayer2() {
-    setComparison(nullptr, CompareView::Normal, 1, -1);
     // The engine goes first: its threads may still report to d_.
     d_->engine.reset();
 }
@@ -356,14 +355,9 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
     const QImage view = viewPicture(picture);
     if (!view.isNull())
         picture = view;
-    QRect target = rect();
-    if (d_->displaySize == mpDefaultSize) {
+    const QRect target = pictureArea(picture.size());
+    if (target != rect())
         painter.fillRect(rect(), Qt::black);
-        const QSize natural(d_->pictureWidth, d_->pictureHeight);
-        target = QRect(QPoint(0, 0),
-                       (natural.isEmpty() ? picture.size() : natural) / devicePixelRatio());
-        target.moveCenter(rect().center());
-    }
     painter.drawImage(target, picture);
     if (!view.isNull() && d_->view == CompareView::Split) {
         const int x = target.left() + SplitColumn(target.width(), d_->split);
@@ -372,6 +366,15 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
     }
     painter.end();
     emit framePainted();
+}
+
+QRect TMediaPlayer2::pictureArea(QSize rendered) const {
+    if (d_->displaySize != mpDefaultSize)
+        return rect();
+    const QSize natural(d_->pictureWidth, d_->pictureHeight);
+    QRect area(QPoint(0, 0), (natural.isEmpty() ? rendered : natural) / devicePixelRatio());
+    area.moveCenter(rect().center());
+    return area;
 }
 
 void TMediaPlayer2::paintOpenFailure(QPainter& painter) {
@@ -419,10 +422,11 @@ void TMediaPlayer2::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TMediaPlayer2::dragSplit(int x) {
-    if (width() <= 0)
+    const QRect area = pictureArea(d_->engine->picture().size());
+    if (area.width() <= 0)
         return;
-    // Within the window only, as the line cannot leave the picture.
-    d_->split = std::clamp(static_cast<double>(x) / width(), 0.0, 1.0);
+    // The line stays on the picture, however far the mouse goes.
+    d_->split = std::clamp(static_cast<double>(x - area.left()) / area.width(), 0.0, 1.0);
     update();
     emit splitMoved(d_->split);
 }

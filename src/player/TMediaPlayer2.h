@@ -109,6 +109,8 @@ private:
     QImage viewPicture(const QImage& own) const;
     // Whether paintEvent draws a picture rather than black.
     bool showsPicture(const QImage& picture) const;
+    // Where the picture goes in the control, for a picture rendered at that size.
+    QRect pictureArea(QSize rendered) const;
     void dragSplit(int x);
 
     struct Impl;

@@ -78,7 +78,17 @@ protected:
 
 TEST_F(CompareMediaTest, DifferenceIsBlackForTheSameFrameAndShowsWhereFramesDiffer) {
     OpenAt(0, 0);
-    ASSERT_EQ(Set(1, CompareView::Difference, 1, -1), "");
+    // By the keys: V twice (split, then difference), G three times (gain 8).
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (Qt::Key key : {Qt::Key_V, Qt::Key_V, Qt::Key_G, Qt::Key_G, Qt::Key_G}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &form, key);
+    }
+    ASSERT_EQ(form.PairViews[0].View, CompareView::Difference);
+    EXPECT_EQ(form.PairViews[0].Gain, 8);
+    EXPECT_TRUE(form.sbStatusBar->currentMessage().contains("差分表示 (差分の倍率 8倍)"))
+        << form.sbStatusBar->currentMessage().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Brightest(OnScreen(1)) == 0; }, kTimeoutMs))
         << "brightest " << Brightest(OnScreen(1));
     EXPECT_EQ(ShownOnScreen(0), 0) << "the left window keeps its own picture";

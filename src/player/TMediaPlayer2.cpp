@@ -314,10 +314,6 @@ void TMediaPlayer2::setComparison(TMediaPlayer2* reference, CompareView view, in
     update();
 }
 
-double TMediaPlayer2::comparisonSplit() const {
-    return d_->split;
-}
-
 bool TMediaPlayer2::showsPicture(const QImage& picture) const {
     // Closed on request: nothing the engine still delivers belongs on screen.
     return !picture.isNull() && !d_->openFailed && !d_->fileName.empty();

@@ -84,9 +84,8 @@ public:
     // the other window of its pair; it paints again whenever either picture
     // changes. Normal (or no reference) shows its own. The view shows only
     // when both pictures are there at one size. gain multiplies differences;
-    // split is the line's place as a fraction of the width.
+    // split is the line's place as a fraction of the width (negative keeps it).
     void setComparison(TMediaPlayer2* reference, CompareView view, int gain, double split);
-    double comparisonSplit() const;
 
 signals:
     // A mouse button went down on the picture; pos is in this widget's coordinates.

@@ -108,23 +108,33 @@ TEST_F(CompareMediaTest, SplitShowsTheLeftFrameLeftOfTheLineWhereTheMouseLetItGo
     // 5 = 0b0000101 and 90 = 0b1011010: each block left of the line shows a
     // bit of 5, each right of it a bit of 90.
     OpenAt(5, 90);
-    ASSERT_EQ(Set(1, CompareView::Split, 0, 0.75), "");
-    EXPECT_TRUE(RightShows((5 & 0x1FF) | (90 & ~0x1FF))) << ShownOnScreen(1);
+    const auto expected = [](int blocks) {
+        return (5 & ((1 << blocks) - 1)) | (90 >> blocks << blocks);
+    };
+    // From the context menu of window 1, at the line's first place, the middle.
+    form.PopupCompareRedraw(0);
+    form.PopupCompareViewItems[1]->trigger();
+    ASSERT_EQ(form.PairViews[0].View, CompareView::Split);
+    EXPECT_TRUE(RightShows(expected(6))) << ShownOnScreen(1);
+    form.CompareViewRedraw();
+    EXPECT_TRUE(form.CompareViewItems[0][1]->isChecked());
 
     TMediaPlayer2* right = form.Players[1];
     const int w = right->width();
     const int h = right->height();
     QTest::mousePress(right, Qt::LeftButton, {}, QPoint(w * 3 / 4, h / 2));
     QTest::mouseMove(right, QPoint(w / 8, h / 2));
-    QTest::mouseRelease(right, Qt::LeftButton, {}, QPoint(w / 2, h / 2));
-    EXPECT_TRUE(RightShows((5 & 0x3F) | (90 & ~0x3F))) << ShownOnScreen(1);
-    EXPECT_DOUBLE_EQ(form.PairViews[0].Split, 0.5);
+    QTest::mouseRelease(right, Qt::LeftButton, {}, QPoint(w / 4, h / 2));
+    EXPECT_TRUE(RightShows(expected(3))) << ShownOnScreen(1);
+    EXPECT_DOUBLE_EQ(form.PairViews[0].Split, 0.25);
 
-    // Moves without the button held leave the line where it is.
-    QTest::mouseMove(right, QPoint(w / 4, h / 2));
-    ASSERT_EQ(Set(1, CompareView::Difference, 0, -1), "");
-    ASSERT_EQ(Set(1, CompareView::Split, 0, -1), "");
-    EXPECT_TRUE(RightShows((5 & 0x3F) | (90 & ~0x3F))) << "the pair keeps its line";
+    // Moves without the button held leave the line where it is, and the pair
+    // keeps it through another view.
+    QTest::mouseMove(right, QPoint(w / 2, h / 2));
+    form.CompareViewItems[0][2]->trigger();
+    ASSERT_EQ(form.PairViews[0].View, CompareView::Difference);
+    form.CompareViewItems[0][1]->trigger();
+    EXPECT_TRUE(RightShows(expected(3))) << ShownOnScreen(1);
     EXPECT_EQ(ShownOnScreen(0), 5);
 }
 

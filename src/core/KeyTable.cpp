@@ -41,6 +41,11 @@ constexpr Shortcut kShortcuts[] = {
     {kDigit0 + 4, kCtrl, Condition::Player3, KeyAction::Sel4},
     {VK_NUMPAD0 + 4, kCtrl, Condition::Player3, KeyAction::Sel4},
     {VK_RETURN, kAlt, Condition::Always, KeyAction::FullScreenToggle},
+    {'V', kNone, Condition::Always, KeyAction::CompareView1},
+    {'V', kShift, Condition::Player2, KeyAction::CompareView2},
+    {'G', kNone, Condition::Always, KeyAction::CompareGain1},
+    {'G', kShift, Condition::Player2, KeyAction::CompareGain2},
+    {'S', kNone, Condition::Always, KeyAction::Snapshot},
 };
 
 bool Holds(Condition condition, const KeyContext& ctx) {

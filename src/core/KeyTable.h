@@ -23,6 +23,11 @@ enum class KeyAction {
     Sel3,
     Sel4,
     FullScreenToggle,
+    CompareView1, // the next view of windows 1-2
+    CompareView2, // of windows 3-4
+    CompareGain1, // the next difference gain of windows 1-2
+    CompareGain2,
+    Snapshot,
 };
 
 // Virtual-key codes used by the table.

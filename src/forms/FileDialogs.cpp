@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace velarion {
@@ -67,6 +68,19 @@ std::string ChoosePlaylistToSave(QWidget* parent) {
     const QString file = dialog.selectedFiles().first();
     EnterFolderOf(file);
     return PathBytes(file);
+}
+
+QString ChooseSnapshotFolder(QWidget* parent, const QString& current) {
+    // The current directory stays: relative playlist entries resolve against it.
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("スナップショットの保存先"),
+                                             current);
+}
+
+QString DefaultSnapshotFolder() {
+    QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (pictures.isEmpty())
+        pictures = QDir::home().filePath(QStringLiteral("Pictures"));
+    return QDir(pictures).filePath(QStringLiteral("Velarion"));
 }
 
 } // namespace velarion

@@ -25,4 +25,10 @@ std::vector<std::string> ChooseFilesToOpen(QWidget* parent, const std::string& o
 // and appends ".m3u" to a name without an extension; "" when cancelled.
 std::string ChoosePlaylistToSave(QWidget* parent);
 
+// The folder dialog "スナップショットの保存先", starting at current; "" when cancelled.
+QString ChooseSnapshotFolder(QWidget* parent, const QString& current);
+
+// Where snapshots go unless a folder is chosen: Velarion in the user's pictures.
+QString DefaultSnapshotFolder();
+
 } // namespace velarion

@@ -241,7 +241,7 @@ enum : unsigned { kCheckable = 1, kChecked = 2 | kCheckable, kDisabled = 4, kHid
 
 // The radio-like checks of one menu: exactly one item of a group is checked
 // at a time. Their handlers still set the marks of both menus.
-enum class Radio { None, Repeat, FullScreen, SoundSource, Count };
+enum class Radio { None, Repeat, FullScreen, SoundSource, View1, Gain1, View2, Gain2, Count };
 
 // One item of a menu. An item with a caption and no handler heads the
 // submenu that the deeper rows after it fill; one without a caption is a
@@ -310,10 +310,15 @@ void TfrmMain::BuildMainMenu() {
     const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
+    const Handler cmp = &F::mnuOptionCompareClick;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
     constexpr Radio snd = Radio::SoundSource;
+    constexpr Radio v1 = Radio::View1;
+    constexpr Radio g1 = Radio::Gain1;
+    constexpr Radio v2 = Radio::View2;
+    constexpr Radio g2 = Radio::Gain2;
     constexpr unsigned off = kDisabled;
     constexpr unsigned hid = kDisabled | kHidden;
     BuildMenu(
@@ -330,6 +335,11 @@ void TfrmMain::BuildMainMenu() {
             {2, &mnuFileClose1, "右側(&2)", 1, close, off, none, &FileCloseItems[1]},
             {2, &mnuFileClose2, "左下(&3)", 2, close, hid, none, &FileCloseItems[2]},
             {2, &mnuFileClose3, "右下(&4)", 3, close, hid, none, &FileCloseItems[3]},
+            {1, &mnuFileBar2, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuFileSnapshot, "スナップショット保存(Snap&shot)", 0, &F::mnuFileSnapshotClick, 0,
+             none, nullptr},
+            {1, &mnuFileSnapshotFolder, "スナップショットの保存先(Snapshot Fol&der)...", 0,
+             &F::mnuFileSnapshotFolderClick, 0, none, nullptr},
             {1, &mnuFileBar1, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuFileExit, "終了(E&xit)", 0, &F::mnuFileExitClick, 0, none, nullptr},
             {0, &mnuControl, "コントロール(&C)", 0, nullptr, 0, none, nullptr},
@@ -412,10 +422,36 @@ void TfrmMain::BuildMainMenu() {
              none, nullptr},
             {1, &mnuOptionFrames, "再生時の遅延フレーム設定(&Frames)...", 0,
              &F::mnuOptionFramesClick, 0, none, nullptr},
+            {1, &mnuOptionBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &mnuOptionCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
+            {2, &mnuOptionCompare1, "ウインドウ1-2(&1)", 0, nullptr, 0, none, nullptr},
+            {3, &CompareViewItems[0][0], "通常表示(&Normal)", 100, cmp, kChecked, v1, nullptr},
+            {3, &CompareViewItems[0][1], "分割表示(&Split)", 101, cmp, kCheckable, v1, nullptr},
+            {3, &CompareViewItems[0][2], "差分表示(&Difference)", 102, cmp, kCheckable, v1,
+             nullptr},
+            {3, &CompareViewItems[0][3], "交互表示(F&licker)", 103, cmp, kCheckable, v1, nullptr},
+            {3, &mnuOptionCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", 111, cmp, kChecked, g1, nullptr},
+            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", 112, cmp, kCheckable, g1, nullptr},
+            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", 114, cmp, kCheckable, g1, nullptr},
+            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", 118, cmp, kCheckable, g1, nullptr},
+            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", 0, nullptr, kHidden, none, nullptr},
+            {3, &CompareViewItems[1][0], "通常表示(&Normal)", 200, cmp, kChecked, v2, nullptr},
+            {3, &CompareViewItems[1][1], "分割表示(&Split)", 201, cmp, kCheckable, v2, nullptr},
+            {3, &CompareViewItems[1][2], "差分表示(&Difference)", 202, cmp, kCheckable, v2,
+             nullptr},
+            {3, &CompareViewItems[1][3], "交互表示(F&licker)", 203, cmp, kCheckable, v2, nullptr},
+            {3, &mnuOptionCompareBar2, nullptr, 0, nullptr, 0, none, nullptr},
+            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", 211, cmp, kChecked, g2, nullptr},
+            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", 212, cmp, kCheckable, g2, nullptr},
+            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", 214, cmp, kCheckable, g2, nullptr},
+            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", 218, cmp, kCheckable, g2, nullptr},
             {0, &mnuHelp, "ヘルプ(&H)", 0, nullptr, 0, none, nullptr},
             {1, &mnuHelpAbout, "バージョン情報(&About)...", 0, &F::mnuHelpAboutClick, 0, none,
              nullptr},
         });
+    // Whether a pair can compare changes with what its windows show.
+    connect(mnuOptionCompare->menu(), &QMenu::aboutToShow, this, [this] { CompareViewRedraw(); });
 }
 
 void TfrmMain::BuildPopupMenus() {
@@ -424,10 +460,13 @@ void TfrmMain::BuildPopupMenus() {
     const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
+    const Handler cmp = &F::mnuOptionCompareClick;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
     constexpr Radio snd = Radio::SoundSource;
+    constexpr Radio vw = Radio::View1;
+    constexpr Radio gn = Radio::Gain1;
     constexpr unsigned off = kCheckable | kDisabled;
     constexpr unsigned hid = kCheckable | kDisabled | kHidden;
     dlgPopupMenu = PopupMenu(*this);
@@ -486,6 +525,23 @@ void TfrmMain::BuildPopupMenus() {
                   {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
                    &PopupSoundSourceItems[3]},
               });
+    // The pair of the window that the menu opens on sets the tags (PopupCompareRedraw).
+    BuildMenu(
+        *this, dlgPopupMenu,
+        {
+            {0, &pmnuBar8, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
+            {1, &PopupCompareViewItems[0], "通常表示(&Normal)", 100, cmp, kChecked, vw, nullptr},
+            {1, &PopupCompareViewItems[1], "分割表示(&Split)", 101, cmp, kCheckable, vw, nullptr},
+            {1, &PopupCompareViewItems[2], "差分表示(&Difference)", 102, cmp, kCheckable, vw,
+             nullptr},
+            {1, &PopupCompareViewItems[3], "交互表示(F&licker)", 103, cmp, kCheckable, vw, nullptr},
+            {1, &pmnuCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {1, &PopupCompareGainItems[0], "差分の倍率 1倍(&1)", 111, cmp, kChecked, gn, nullptr},
+            {1, &PopupCompareGainItems[1], "差分の倍率 2倍(&2)", 112, cmp, kCheckable, gn, nullptr},
+            {1, &PopupCompareGainItems[2], "差分の倍率 4倍(&4)", 114, cmp, kCheckable, gn, nullptr},
+            {1, &PopupCompareGainItems[3], "差分の倍率 8倍(&8)", 118, cmp, kCheckable, gn, nullptr},
+        });
 
     dlgZoomPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgZoomPopupMenu,
@@ -559,6 +615,9 @@ void TfrmMain::BindPlayer(TMediaPlayer2* player) {
                 TMessage message = ParentNotifyMessage(code, player->mapTo(ClientArea, pos));
                 OnWMParentNotify(message);
             });
+    // The pair keeps the line where the user let it go.
+    connect(player, &TMediaPlayer2::splitMoved, this,
+            [this, player](double split) { PairViews[player->Tag / 2].Split = split; });
 }
 
 } // namespace velarion

@@ -85,6 +85,21 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
     case KeyAction::Sel4:
         Select(*this, btnSel4);
         break;
+    case KeyAction::CompareView1:
+        CycleCompareView(1);
+        break;
+    case KeyAction::CompareView2:
+        CycleCompareView(2);
+        break;
+    case KeyAction::CompareGain1:
+        CycleCompareGain(1);
+        break;
+    case KeyAction::CompareGain2:
+        CycleCompareGain(2);
+        break;
+    case KeyAction::Snapshot:
+        mnuFileSnapshotClick(this);
+        break;
     case KeyAction::FullScreenToggle:
         if (ScreenMode != kScreenWindowed) {
             mnuControlFullScreenClick(FullScreenItems[0]);
@@ -136,6 +151,7 @@ void TfrmMain::OnWMParentNotify(TMessage& Message) {
     pmnuClose->Tag = w;
     pmnuFullScreenSingle->Tag = 20 + w;
     pmnuFullScreenNTSingle->Tag = 30 + w;
+    PopupCompareRedraw(w);
 
     // Not exec(): the chosen command runs from the event loop, after the
     // mouse handler that got here has returned (it may free this player).

@@ -119,6 +119,7 @@ int TfrmMain::ExtVariation() {
 void TfrmMain::FormCreate(QObject*) {
     setAcceptDrops(true);
     ButtonRedraw(kAllWindows);
+    CompareViewRedraw();
     WindowRedraw();
 }
 

@@ -88,6 +88,8 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
             // The sound-source choice holds for the window that returns.
             player->setMute(Muted[i] != 0);
         }
+        // Windows 3 and 4 show the view their pair had.
+        ApplyCompareView(2);
         SetSelHeight(btnSel1, kSelHeightFour);
         SetSelHeight(btnSel2, kSelHeightFour);
     } else {
@@ -116,6 +118,7 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         }
     }
     RenameUpperWindows(*this, four);
+    CompareViewRedraw();
 
     btnSel3->setVisible(four);
     btnSel4->setVisible(four);

@@ -2,11 +2,13 @@
 // The main window: its form, its state and its handlers. The handlers live in
 // several source files by concern; this header is the one class.
 
+#include "CompareView.h"
 #include "FileDialogs.h"
 #include "MainControls.h"
 #include "Playlist.h"
 #include "PresentationGate.h"
 #include "SamplerThread.h"
+#include "SnapshotResult.h"
 #include "TCSpinEdit.h"
 #include "TMediaPlayer2.h"
 #include "WindowState.h"
@@ -145,6 +147,9 @@ public:
     TMenuItem* mnuFileClose1;
     TMenuItem* mnuFileClose2;
     TMenuItem* mnuFileClose3;
+    TMenuItem* mnuFileBar2;
+    TMenuItem* mnuFileSnapshot;
+    TMenuItem* mnuFileSnapshotFolder;
     TMenuItem* mnuFileBar1;
     TMenuItem* mnuFileExit;
     TMenuItem* mnuControl;
@@ -198,6 +203,12 @@ public:
     TMenuItem* mnuOption;
     TMenuItem* mnuOptionPlayList;
     TMenuItem* mnuOptionFrames;
+    TMenuItem* mnuOptionBar1;
+    TMenuItem* mnuOptionCompare;
+    TMenuItem* mnuOptionCompare1;
+    TMenuItem* mnuOptionCompare2;
+    TMenuItem* mnuOptionCompareBar1;
+    TMenuItem* mnuOptionCompareBar2;
     TMenuItem* mnuHelp;
     TMenuItem* mnuHelpAbout;
 
@@ -237,6 +248,9 @@ public:
     TMenuItem* pmnuControlSoundSource1;
     TMenuItem* pmnuControlSoundSource2;
     TMenuItem* pmnuControlSoundSource3;
+    TMenuItem* pmnuBar8;
+    TMenuItem* pmnuCompare;
+    TMenuItem* pmnuCompareBar1;
 
     QMenu* dlgZoomPopupMenu;
     TMenuItem* pmnuZoom050A;
@@ -261,6 +275,24 @@ public:
     TMenuItem* FullScreenNTSingleItems[5] = {};
     TMenuItem* SoundSourceItems[5] = {};
     TMenuItem* PopupSoundSourceItems[5] = {};
+    // Per pair: Normal, Split, Difference, Flicker; the gains 1, 2, 4, 8.
+    TMenuItem* CompareViewItems[2][4] = {};
+    TMenuItem* CompareGainItems[2][4] = {};
+    // The context menu's, for the pair of the window it was opened on.
+    TMenuItem* PopupCompareViewItems[4] = {};
+    TMenuItem* PopupCompareGainItems[4] = {};
+
+    // ---- Compare views, per pair (windows 1-2, 3-4): what the right window
+    // shows. Kept while the pair cannot show it, and while windows 3 and 4
+    // are gone.
+    struct PairView {
+        CompareView View = CompareView::Normal;
+        int Gain = 1;
+        double Split = 0.5;
+    };
+    PairView PairViews[2];
+    // The snapshot folder chosen in this run; empty: DefaultSnapshotFolder().
+    QString SnapshotFolder;
 
     // ---- Scalars that are not plain state.
     uint32_t SampleTimer = 0; // non-zero while the frame sampler runs
@@ -273,6 +305,9 @@ public:
     QWidget* frmListEdit = nullptr;
     QWidget* frmFrames = nullptr;
     QWidget* frmAbout = nullptr;
+    // The folder dialog of the snapshots; "" when cancelled. Tests put their own here.
+    using FolderChooser = std::function<QString(QWidget* owner, const QString& current)>;
+    FolderChooser SnapshotFolderDialog = ChooseSnapshotFolder;
 
     // ---- Lifecycle.
     void FormCreate(QObject* Sender);
@@ -343,6 +378,27 @@ public:
     void OnWMParentNotify(TMessage& Message);
     void imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y);
 
+    // ---- Compare views. pair is 1 or 2; gain 1, 2, 4 or 8 (0 keeps the
+    // pair's); split the line's place as a fraction of the window's width
+    // (negative keeps it). Returns "" when done, else why not.
+    QString SetCompareView(int pair, CompareView view, int gain, double split);
+    // Both windows of the pair show a picture, at one size.
+    bool PairCanCompare(int pair) const;
+    // The marks and the enabled state of the view items, from PairViews.
+    void CompareViewRedraw();
+    // The context menu's items, for the pair of window w.
+    void PopupCompareRedraw(int w);
+    void mnuOptionCompareClick(QObject* Sender);
+    // The keys: the pair's next view, its next gain.
+    void CycleCompareView(int pair);
+    void CycleCompareGain(int pair);
+
+    // ---- Snapshots: the picture of every open window at its source's size,
+    // and one of all windows as shown. An empty folder is SnapshotFolder.
+    SnapshotResult SaveSnapshots(const QString& folder);
+    void mnuFileSnapshotClick(QObject* Sender);
+    void mnuFileSnapshotFolderClick(QObject* Sender);
+
     // ---- Handlers: dialogs.
     void mnuOptionPlayListClick(QObject* Sender);
     void mnuOptionFramesClick(QObject* Sender);
@@ -394,6 +450,11 @@ private:
     void SetUpPlayer(TMediaPlayer2* player, int tag);
     QLabel* FrameLabel(QWidget* parent, int x, int y, const QString& hint);
     QLabel* SlashLabel(QWidget* parent, int x, int y);
+
+    // The right window of the pair shows the pair's view.
+    void ApplyCompareView(int pair);
+    // The pair's view and gain, in words.
+    QString Chosen(int pair) const;
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

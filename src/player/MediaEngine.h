@@ -71,6 +71,10 @@ public:
     virtual void setRenderSize(QSize size) = 0;
     // The latest picture; null before the first one.
     virtual QImage picture() const = 0;
+    // The frame on the picture at the medium's own resolution, not the
+    // render size; null while a seek is still on its way to the frame on the
+    // picture. An engine that renders no other size gives picture().
+    virtual QImage sourcePicture() const { return picture(); }
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.
     virtual void setPresentationGate(std::shared_ptr<PresentationGate> gate) { (void)gate; }

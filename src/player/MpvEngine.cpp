@@ -360,6 +360,54 @@ QImage MpvEngine::picture() const {
     return renderer_ ? renderer_->picture() : QImage();
 }
 
+// Waits for libmpv on the main thread, unlike every other call: a snapshot
+// is asked for by the user and answers with the picture itself.
+QImage MpvEngine::sourcePicture() const {
+    if (!mpv_ || openState_ != EngineOpenState::Open)
+        return {};
+    // libmpv's frame is the one on the picture unless a seek is still on its
+    // way there: a pause holds the picture while libmpv seeks back to it.
+    if (seekPending_ && (renderer_->held() || renderer_->shownFrame() != seekShown_))
+        return {};
+    const char* args[] = {"screenshot-raw", "video", nullptr};
+    mpv_node result{};
+    if (mpv_command_ret(mpv_.get(), args, &result) < 0)
+        return {};
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    std::int64_t stride = 0;
+    const char* format = "";
+    const mpv_byte_array* data = nullptr;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        const mpv_node_list* map = result.u.list;
+        for (int i = 0; i < map->num; ++i) {
+            const std::string key = map->keys[i];
+            const mpv_node& value = map->values[i];
+            if (key == "w" && value.format == MPV_FORMAT_INT64)
+                width = value.u.int64;
+            else if (key == "h" && value.format == MPV_FORMAT_INT64)
+                height = value.u.int64;
+            else if (key == "stride" && value.format == MPV_FORMAT_INT64)
+                stride = value.u.int64;
+            else if (key == "format" && value.format == MPV_FORMAT_STRING)
+                format = value.u.string;
+            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
+                data = value.u.ba;
+        }
+    }
+    QImage image;
+    if (std::string(format) == "bgr0" && data && width > 0 && height > 0 && stride >= width * 4 &&
+        data->size >= static_cast<std::size_t>(stride * height)) {
+        // Copied: the bytes are libmpv's and go with the node.
+        image =
+            QImage(static_cast<const uchar*>(data->data), static_cast<int>(width),
+                   static_cast<int>(height), static_cast<qsizetype>(stride), QImage::Format_RGB32)
+                .copy();
+    }
+    mpv_free_node_contents(&result);
+    return image;
+}
+
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
     if (renderer_)
         renderer_->setGate(std::move(gate));

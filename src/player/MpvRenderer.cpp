@@ -184,6 +184,11 @@ void MpvRenderer::setHeld(bool held) {
         publishPending();
 }
 
+bool MpvRenderer::held() const {
+    std::lock_guard lock(pictureMutex_);
+    return held_;
+}
+
 void MpvRenderer::onUpdate(void* self) {
     auto* renderer = static_cast<MpvRenderer*>(self);
     {

@@ -54,6 +54,7 @@ public:
     // release the latest goes up (a pause keeps the frame on the screen
     // while the player seeks back to it).
     void setHeld(bool held);
+    bool held() const;
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
     void clear();

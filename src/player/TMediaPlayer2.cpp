@@ -1,14 +1,19 @@
 #include "TMediaPlayer2.h"
 
+#include "ComparePictures.h"
 #include "MediaEngine.h"
 #include "MpvEngine.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QString>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace velarion {
 
@@ -40,6 +45,9 @@ int openStateValue(EngineOpenState state) {
     return kOpenStateOpen;
 }
 
+// Twice a second each picture.
+constexpr int kFlickerMs = 500;
+
 } // namespace
 
 // Values that other threads read live here, in atomics, so that a read never
@@ -62,6 +70,17 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     bool openFailed = false;
     std::atomic<int> displayMode{mpFrames}; // read by the sampler thread
     int displaySize = mpFitToSize;
+
+    // The compare view: this player shows it, reference is the pair's other
+    // window; viewer is the player whose view shows this one's picture.
+    QPointer<TMediaPlayer2> reference;
+    QPointer<TMediaPlayer2> viewer;
+    CompareView view = CompareView::Normal;
+    int gain = 1;
+    double split = 0.5;
+    bool dragging = false;
+    bool flickerShowsReference = false;
+    QTimer* flicker = nullptr;
 
     Impl(TMediaPlayer2* owner, std::unique_ptr<MediaEngine> e) : q(owner), engine(std::move(e)) {
         engine->setListener(this);
@@ -127,7 +146,10 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
             [this] {
                 repaintQueued = false;
                 // Not at once: the window paints every player that has a new
-                // picture in one pass, so that one refresh shows one set.
+                // picture, and any view of it, in one pass, so that one
+                // refresh shows one set.
+                if (viewer)
+                    viewer->update();
                 q->update();
             },
             Qt::QueuedConnection);
@@ -253,28 +275,104 @@ QImage TMediaPlayer2::lastFrame() const {
     return d_->engine->picture();
 }
 
+std::int64_t TMediaPlayer2::ShownFrame() const {
+    const double last = std::max(0.0, d_->length.load() - 1);
+    return static_cast<std::int64_t>(std::floor(std::clamp(d_->position.load(), 0.0, last)));
+}
+
+QImage TMediaPlayer2::sourcePicture() const {
+    return showsPicture(d_->engine->picture()) ? d_->engine->sourcePicture() : QImage();
+}
+
+void TMediaPlayer2::setComparison(TMediaPlayer2* reference, CompareView view, int gain,
+                                  double split) {
+    if (view == CompareView::Normal)
+        reference = nullptr;
+    if (d_->reference && d_->reference != reference)
+        d_->reference->d_->viewer = nullptr;
+    d_->reference = reference;
+    if (reference)
+        reference->d_->viewer = this;
+    d_->view = view;
+    d_->gain = gain;
+    if (split >= 0)
+        d_->split = std::min(split, 1.0);
+    const bool flickers = reference && view == CompareView::Flicker;
+    if (flickers && !d_->flicker) {
+        d_->flicker = new QTimer(this);
+        d_->flicker->setInterval(kFlickerMs);
+        connect(d_->flicker, &QTimer::timeout, this, [this] {
+            d_->flickerShowsReference = !d_->flickerShowsReference;
+            update();
+        });
+    }
+    if (d_->flicker && flickers != d_->flicker->isActive()) {
+        d_->flickerShowsReference = false;
+        if (flickers)
+            d_->flicker->start();
+        else
+            d_->flicker->stop();
+    }
+    update();
+}
+
+bool TMediaPlayer2::showsPicture(const QImage& picture) const {
+    // Closed on request: nothing the engine still delivers belongs on screen.
+    return !picture.isNull() && !d_->openFailed && !d_->fileName.empty();
+}
+
+QImage TMediaPlayer2::viewPicture(const QImage& own) const {
+    const TMediaPlayer2* reference = d_->reference;
+    if (!reference)
+        return {};
+    const QImage other = reference->d_->engine->picture();
+    if (!reference->showsPicture(other) || other.size() != own.size())
+        return {};
+    switch (d_->view) {
+    case CompareView::Normal:
+        break;
+    case CompareView::Split:
+        return SplitPicture(other, own, d_->split);
+    case CompareView::Difference:
+        return DifferencePicture(other, own, d_->gain);
+    case CompareView::Flicker:
+        return d_->flickerShowsReference ? other : QImage();
+    }
+    return {};
+}
+
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QImage picture = d_->engine->picture();
-    // Closed on request: nothing the engine still delivers belongs on screen.
-    if (picture.isNull() || d_->openFailed || d_->fileName.empty()) {
+    QImage picture = d_->engine->picture();
+    if (!showsPicture(picture)) {
         painter.fillRect(rect(), Qt::black);
         if (d_->openFailed)
             paintOpenFailure(painter);
         return;
     }
-    if (d_->displaySize == mpDefaultSize) {
+    const QImage view = viewPicture(picture);
+    if (!view.isNull())
+        picture = view;
+    const QRect target = pictureArea(picture.size());
+    if (target != rect())
         painter.fillRect(rect(), Qt::black);
-        const QSize natural(d_->pictureWidth, d_->pictureHeight);
-        QRect target(QPoint(0, 0),
-                     (natural.isEmpty() ? picture.size() : natural) / devicePixelRatio());
-        target.moveCenter(rect().center());
-        painter.drawImage(target, picture);
-    } else {
-        painter.drawImage(rect(), picture);
+    painter.drawImage(target, picture);
+    if (!view.isNull() && d_->view == CompareView::Split) {
+        const int x = target.left() + SplitColumn(target.width(), d_->split);
+        painter.setPen(QColor(255, 255, 0));
+        painter.drawLine(x, target.top(), x, target.bottom());
     }
     painter.end();
     emit framePainted();
+}
+
+QRect TMediaPlayer2::pictureArea(QSize rendered) const {
+    if (d_->displaySize != mpDefaultSize)
+        return rect();
+    const QSize natural(d_->pictureWidth, d_->pictureHeight);
+    QRect area(QPoint(0, 0), (natural.isEmpty() ? rendered : natural) / devicePixelRatio());
+    area.moveCenter(rect().center());
+    return area;
 }
 
 void TMediaPlayer2::paintOpenFailure(QPainter& painter) {
@@ -295,8 +393,40 @@ void TMediaPlayer2::resizeEvent(QResizeEvent* event) {
 
 void TMediaPlayer2::mousePressEvent(QMouseEvent* event) {
     emit mouseDown(event->button(), event->position().toPoint());
+    if (event->button() == Qt::LeftButton && d_->reference && d_->view == CompareView::Split) {
+        // Accepted, so that the moves while the button is held come here.
+        d_->dragging = true;
+        dragSplit(event->position().toPoint().x());
+        return;
+    }
     // The main window sees the press too.
     event->ignore();
+}
+
+void TMediaPlayer2::mouseMoveEvent(QMouseEvent* event) {
+    if (d_->dragging)
+        dragSplit(event->position().toPoint().x());
+    else
+        event->ignore();
+}
+
+void TMediaPlayer2::mouseReleaseEvent(QMouseEvent* event) {
+    if (d_->dragging && event->button() == Qt::LeftButton) {
+        dragSplit(event->position().toPoint().x());
+        d_->dragging = false;
+    } else {
+        event->ignore();
+    }
+}
+
+void TMediaPlayer2::dragSplit(int x) {
+    const QRect area = pictureArea(d_->engine->picture().size());
+    if (area.width() <= 0)
+        return;
+    // The line stays on the picture, however far the mouse goes.
+    d_->split = std::clamp(static_cast<double>(x - area.left()) / area.width(), 0.0, 1.0);
+    update();
+    emit splitMoved(d_->split);
 }
 
 } // namespace velarion

@@ -2,9 +2,12 @@
 // The media player control: a widget that shows the picture of one medium
 // and counts positions in frames. Playback runs in a MediaEngine.
 
+#include "CompareView.h"
+
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,20 +74,43 @@ public:
     // The latest picture, as paintEvent draws it (tests and benchmarks read
     // frame numbers from it); it is rendered also while the player is hidden.
     QImage lastFrame() const;
+    // The frame of the medium on the picture (the last one after the end).
+    std::int64_t ShownFrame() const;
+    // The picture at the medium's own resolution; null without one, and
+    // while a seek is still on its way to it.
+    QImage sourcePicture() const;
+
+    // This player shows the view instead of its own picture, reference being
+    // the other window of its pair; it paints again whenever either picture
+    // changes. Normal (or no reference) shows its own. The view shows only
+    // when both pictures are there at one size. gain multiplies differences;
+    // split is the line's place as a fraction of the width (negative keeps it).
+    void setComparison(TMediaPlayer2* reference, CompareView view, int gain, double split);
 
 signals:
     // A mouse button went down on the picture; pos is in this widget's coordinates.
     void mouseDown(Qt::MouseButton button, QPoint pos);
     // A frame has been painted.
     void framePainted();
+    // The split line has been dragged to this fraction of the width.
+    void splitMoved(double split);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void paintOpenFailure(QPainter& painter);
+    // What the compare view shows in place of own; null for own.
+    QImage viewPicture(const QImage& own) const;
+    // Whether paintEvent draws a picture rather than black.
+    bool showsPicture(const QImage& picture) const;
+    // Where the picture goes in the control, for a picture rendered at that size.
+    QRect pictureArea(QSize rendered) const;
+    void dragSplit(int x);
 
     struct Impl;
     std::unique_ptr<Impl> d_;

@@ -60,6 +60,15 @@ TEST(KeyTable, ExactModifierSetsAndConditions) {
         {VK_RETURN, kAlt | kCtrl, windowed, A::None},
         {VK_RETURN, 0, windowed, A::None},
         {65, 0, windowed, A::None},
+        {'V', 0, full, A::CompareView1},
+        {'V', kShift, windowed, A::None},
+        {'V', kShift, four, A::CompareView2},
+        {'V', kCtrl, four, A::None},
+        {'G', 0, windowed, A::CompareGain1},
+        {'G', kShift, windowed, A::None},
+        {'G', kShift, four, A::CompareGain2},
+        {'S', 0, full, A::Snapshot},
+        {'S', kCtrl, windowed, A::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LookupKey(c.key, c.shift, c.ctx), c.action)

@@ -2,12 +2,12 @@
 // window's open, drop and close, and the command line: odd names open, bad
 // files end closed without disturbing the other window.
 
+#include "AsNobody.h"
 #include "ErrorBox.h"
 #include "Fixtures.h"
 #include "FrameNumber.h"
 #include "MainUnit.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
@@ -15,8 +15,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -209,24 +207,6 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
     form.WindowRedraw();
     showsNoFrame(form, 1);
     EXPECT_EQ(form.ListCount[1], 0);
-}
-
-// Runs this one test again in a child process as the unprivileged user
-// "nobody" (setpriv), with the same environment and no sound (the test sound
-// server's folder is root's alone); true when the child passed. Skips when
-// that user cannot reach the test or its media (a checkout under /root).
-void RunAsNobody(const std::string& test, bool& passed) {
-    passed = false;
-    const std::string self = QCoreApplication::applicationFilePath().toStdString();
-    const std::string setpriv = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-    const std::string reach =
-        setpriv + "test -x '" + self + "' -a -r '" + fixturePath("h264_25.mp4") + "'";
-    if (std::system(reach.c_str()) != 0) {
-        GTEST_SKIP() << "the unprivileged user cannot reach " << self << " and its media";
-    }
-    const std::string command =
-        setpriv + "env VELARION_AO=null '" + self + "' --gtest_filter=" + test;
-    passed = std::system(command.c_str()) == 0;
 }
 
 TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {

@@ -4,6 +4,7 @@
 #include "MainFixture.h"
 
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 
@@ -241,7 +242,11 @@ TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
         EXPECT_FALSE(MenuShown()); // on a still picture, on the release
         QTest::mouseRelease(image, Qt::RightButton, {}, c.at);
         ASSERT_TRUE(MenuShown());
-        EXPECT_EQ(f.dlgPopupMenu->pos(), image->mapToGlobal(c.at));
+        // At the release point, or as far up as the screen makes it go.
+        const QPoint asked = image->mapToGlobal(c.at);
+        const int lowest =
+            f.dlgPopupMenu->screen()->availableGeometry().bottom() + 1 - f.dlgPopupMenu->height();
+        EXPECT_EQ(f.dlgPopupMenu->pos(), QPoint(asked.x(), std::min(asked.y(), lowest)));
         ExpectTaggedFor(c.window);
         EXPECT_TRUE(f.pmnuPlayPause->isEnabled());
         CloseMenu();

@@ -1,0 +1,25 @@
+#pragma once
+// Picture files that never replace a file and are never left half written.
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+namespace velarion {
+
+// "<clip>_<frame>": the clip's file name without its folder and extension.
+QString SnapshotStem(const std::string& clipPath, std::int64_t frame);
+
+struct SavedPicture {
+    QString path;  // empty when it failed
+    QString error; // why
+};
+
+// Writes image as PNG to a temporary file in folder, then renames it to the
+// first free one of "<stem>.png", "<stem>-2.png", "<stem>-3.png"...; the
+// rename never replaces a file. On failure no file remains.
+SavedPicture SavePictureAsPng(const QImage& image, const QString& folder, const QString& stem);
+
+} // namespace velarion

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -70,6 +71,8 @@ public:
     virtual void setRenderSize(QSize size) = 0;
     // The latest picture; null before the first one.
     virtual QImage picture() const = 0;
+    // The frame of the medium that picture() shows; -1 when unknown.
+    virtual std::int64_t shownFrame() const = 0;
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.
     virtual void setPresentationGate(std::shared_ptr<PresentationGate> gate) { (void)gate; }

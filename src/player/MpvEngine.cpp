@@ -341,6 +341,10 @@ QImage MpvEngine::picture() const {
     return renderer_ ? renderer_->picture() : QImage();
 }
 
+std::int64_t MpvEngine::shownFrame() const {
+    return renderer_ ? renderer_->shownFrame() : -1;
+}
+
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
     if (renderer_)
         renderer_->setGate(std::move(gate));

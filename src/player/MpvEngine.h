@@ -43,6 +43,7 @@ public:
     void setAutoRewind(bool on) override;
     void setRenderSize(QSize size) override;
     QImage picture() const override;
+    std::int64_t shownFrame() const override;
     void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
 
 private:

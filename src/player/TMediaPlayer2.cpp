@@ -60,6 +60,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     // The last open ended closed without a close being asked for: the window
     // says so instead of staying black.
     bool openFailed = false;
+    std::int64_t paintedFrame = -1;
     std::atomic<int> displayMode{mpFrames}; // read by the sampler thread
     int displaySize = mpFitToSize;
 
@@ -178,6 +179,10 @@ double TMediaPlayer2::MediaLength() const {
     return d_->toUnits(d_->length.load());
 }
 
+double TMediaPlayer2::FrameRate() const {
+    return d_->frameRate;
+}
+
 int TMediaPlayer2::PictureWidth() const {
     return d_->pictureWidth;
 }
@@ -251,11 +256,22 @@ QImage TMediaPlayer2::lastFrame() const {
     return d_->engine->picture();
 }
 
+std::int64_t TMediaPlayer2::ShownFrame() const {
+    return d_->engine->shownFrame();
+}
+
+std::int64_t TMediaPlayer2::PaintedFrame() const {
+    return d_->paintedFrame;
+}
+
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Read first: the picture drawn is then this frame or a newer one.
+    const std::int64_t shown = d_->engine->shownFrame();
     const QImage picture = d_->engine->picture();
     // Closed on request: nothing the engine still delivers belongs on screen.
     if (picture.isNull() || d_->openFailed || d_->fileName.empty()) {
+        d_->paintedFrame = -1;
         painter.fillRect(rect(), Qt::black);
         if (d_->openFailed)
             paintOpenFailure(painter);
@@ -272,6 +288,7 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
         painter.drawImage(rect(), picture);
     }
     painter.end();
+    d_->paintedFrame = shown;
     emit framePainted();
 }
 

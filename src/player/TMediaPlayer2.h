@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ public:
     double CurrentPosition() const;
     void setCurrentPosition(double frames); // exact seek
     double MediaLength() const;
+    double FrameRate() const; // frames per second; 0 while closed
     int PictureWidth() const;
     int PictureHeight() const;
     int PlayState() const; // safe from any thread
@@ -71,6 +73,11 @@ public:
     // The latest picture, as paintEvent draws it (tests and benchmarks read
     // frame numbers from it); it is rendered also while the player is hidden.
     QImage lastFrame() const;
+    // The frame of the medium on the latest picture; -1 when unknown.
+    std::int64_t ShownFrame() const;
+    // Main thread. The frame of the medium that the last paint put on the
+    // screen; -1 when it showed none or no frame is known.
+    std::int64_t PaintedFrame() const;
 
 signals:
     // A mouse button went down on the picture; pos is in this widget's coordinates.

@@ -252,9 +252,11 @@ ControlDispatcher::Outcome ControlDispatcher::Open(const ControlArguments& argum
         return Refused("open: " +
                        (messages.empty() ? "nothing to open in " + drop.Files[0] : messages));
     const std::string entry = form_.Playlists[w][static_cast<std::size_t>(before)];
-    TMediaPlayer2* player = form_.Players[w];
-    return {[player, entry] {
-                return player->FileName() != entry || player->OpenState() != kOpenStateOpening;
+    // Looked up each time: another client may leave four-window mode meanwhile.
+    return {[this, w, entry] {
+                const TMediaPlayer2* player = form_.Players[w];
+                return player == nullptr || player->FileName() != entry ||
+                       player->OpenState() != kOpenStateOpening;
             },
             [this, w, entry, messages] {
                 TMediaPlayer2* now = form_.Players[w];
@@ -277,8 +279,9 @@ ControlDispatcher::Outcome ControlDispatcher::Close(const ControlArguments& argu
         return Refused("close: " + WindowName(w) + " has no file open");
     form_.mnuFileCloseClick(form_.FileCloseItems[w]);
     // The playlist's next entry may be opening in its place.
-    TMediaPlayer2* player = form_.Players[w];
-    return DoneWhen([player] { return player->OpenState() != kOpenStateOpening; });
+    return DoneWhen([this, w] {
+        return form_.Players[w] == nullptr || form_.Players[w]->OpenState() != kOpenStateOpening;
+    });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Play(const ControlArguments& arguments) {

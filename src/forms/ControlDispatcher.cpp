@@ -210,7 +210,7 @@ std::vector<int> ControlDispatcher::TargetWindows(int target) const {
     return windows;
 }
 
-bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) const {
+bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) {
     for (int w : windows) {
         if (!form_.IsOpenWindow(w))
             continue;
@@ -222,10 +222,13 @@ bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) const {
         const std::int64_t last = WholeFrame(player->MediaLength()) - 1;
         const std::int64_t due =
             std::min<std::int64_t>(WholeFrame(player->CurrentPosition()), last);
-        const std::int64_t shown =
-            player->isVisible() ? player->PaintedFrame() : player->ShownFrame();
-        if (shown != due)
+        if (player->ShownFrame() != due)
             return false;
+        if (player->isVisible() && player->PaintedFrame() != due) {
+            // Landed after its picture was painted: painted again, it counts.
+            form_.Players[w]->update();
+            return false;
+        }
     }
     return true;
 }

@@ -66,8 +66,9 @@ private:
     std::string Missing(int target) const;
     // The open windows a target names.
     std::vector<int> TargetWindows(int target) const;
-    // Whether each window's picture on the screen is the frame at its position.
-    bool FramesOnScreen(const std::vector<int>& windows) const;
+    // Whether each window's picture on the screen is the frame at its
+    // position; asks for a paint where only that is missing.
+    bool FramesOnScreen(const std::vector<int>& windows);
 
     struct Pending {
         ControlServer::ClientId client;

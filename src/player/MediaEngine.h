@@ -71,7 +71,8 @@ public:
     virtual void setRenderSize(QSize size) = 0;
     // The latest picture; null before the first one.
     virtual QImage picture() const = 0;
-    // The frame of the medium that picture() shows; -1 when unknown.
+    // The frame of the medium that picture() shows; -1 when unknown (while
+    // a seek is on its way).
     virtual std::int64_t shownFrame() const = 0;
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.

@@ -341,8 +341,10 @@ QImage MpvEngine::picture() const {
     return renderer_ ? renderer_->picture() : QImage();
 }
 
+// Until a seek has landed, a picture of an earlier seek that mpv hands out
+// late may carry the new frame's number.
 std::int64_t MpvEngine::shownFrame() const {
-    return renderer_ ? renderer_->shownFrame() : -1;
+    return renderer_ && !seekPending_ ? renderer_->shownFrame() : -1;
 }
 
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {

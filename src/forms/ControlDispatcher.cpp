@@ -222,15 +222,19 @@ bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) {
         const std::int64_t last = WholeFrame(player->MediaLength()) - 1;
         const std::int64_t due =
             std::min<std::int64_t>(WholeFrame(player->CurrentPosition()), last);
-        if (player->ShownFrame() != due)
+        if (player->ShownFrame() != due || !PaintedOrAsked(w, due))
             return false;
-        if (player->isVisible() && player->PaintedFrame() != due) {
-            // Landed after its picture was painted: painted again, it counts.
-            form_.Players[w]->update();
-            return false;
-        }
     }
     return true;
+}
+
+bool ControlDispatcher::PaintedOrAsked(int w, std::int64_t frame) {
+    TMediaPlayer2* player = form_.Players[w];
+    if (!player->isVisible() || player->PaintedFrame() == frame)
+        return true;
+    // Landed after its picture was painted: painted again, it counts.
+    player->update();
+    return false;
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Open(const ControlArguments& arguments) {
@@ -320,13 +324,17 @@ ControlDispatcher::Outcome ControlDispatcher::Pause(const ControlArguments& argu
         TargetScope scope(form_, target);
         form_.mnuControlPauseClick(&form_);
     }
+    // Where the window halts is the engine's business: the picture it holds
+    // once it has settled and been painted.
     return DoneWhen([this, windows = TargetWindows(target)] {
-        return std::none_of(windows.begin(), windows.end(),
-                            [this](int w) {
-                                return form_.IsOpenWindow(w) &&
-                                       form_.Players[w]->PlayState() == kPlaying;
-                            }) &&
-               FramesOnScreen(windows);
+        return std::all_of(windows.begin(), windows.end(), [this](int w) {
+            const TMediaPlayer2* player = form_.Players[w];
+            if (!form_.IsOpenWindow(w) || player->PictureWidth() == 0)
+                return true;
+            if (player->PlayState() == kPlaying)
+                return false;
+            return player->ShownFrame() >= 0 && PaintedOrAsked(w, player->ShownFrame());
+        });
     });
 }
 

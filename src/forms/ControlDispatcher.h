@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,8 @@ private:
     // Whether each window's picture on the screen is the frame at its
     // position; asks for a paint where only that is missing.
     bool FramesOnScreen(const std::vector<int>& windows);
+    // Whether the window's last paint showed the frame; if not, asks for one.
+    bool PaintedOrAsked(int w, std::int64_t frame);
 
     struct Pending {
         ControlServer::ClientId client;

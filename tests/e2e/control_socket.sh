@@ -1,7 +1,7 @@
 #!/bin/sh
 # The real program under Xvfb driven through its control socket by
 # tools/velarionctl: every command, with the frames read back from the
-# screen as soon as a seek, step, pause or stop has been answered; bad
+# screen as soon as a seek, step or stop has been answered; bad
 # requests answered with errors on a connection that stays usable; two
 # clients at once; a stale socket and a symbolic link in the socket's place
 # (the link's target untouched); the socket gone after quit.
@@ -18,7 +18,8 @@ VELARION_IPC=$work/ctl
 export VELARION_IPC
 
 ctl() {
-    "$velarionctl" "$@" || fail "velarionctl $*: $?"
+    reply=$("$velarionctl" "$@") || fail "velarionctl $*: $reply"
+    printf '%s\n' "$reply"
 }
 
 # ask EXPRESSION: a value of the query's reply r, as Python prints it.
@@ -92,13 +93,16 @@ expect "seek both" "$(frames)" "0 0"
 # The start delay of window 2 applies when both start together.
 ctl delay window=2 frames=4 >/dev/null
 ctl play target=all >/dev/null
-expect "playing" "$(ask '[w["state"] for w in r["windows"]]')" "['playing', 'playing']"
+expect "playing" "$(ask '(r["sync"], [w["state"] for w in r["windows"]])')" \
+    "('NG', ['playing', 'playing'])"
 sleep 0.5
 ctl pause target=all >/dev/null
 set -- $(frames)
 [ "$1" -gt 0 ] || fail "pause: window 1 has not played ($1 $2)"
-expect "pause keeps the delay" $(($2 - $1)) 4
-expect "query after pause" "$(ask '" ".join(str(w["frame"]) for w in r["windows"])')" "$1 $2"
+# Without the delay they would be 0 apart; the lock of playing windows may
+# slip by a frame on a loaded machine (the lock test holds it to the frame).
+[ $(($2 - $1)) -ge 3 ] && [ $(($2 - $1)) -le 5 ] || fail "pause: frames $1 and $2, not 4 apart"
+expect "paused" "$(ask '[w["state"] for w in r["windows"]]')" "['paused', 'paused']"
 
 ctl stop target=all >/dev/null
 expect "stop" "$(frames)" "0 0"

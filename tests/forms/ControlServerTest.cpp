@@ -1,6 +1,7 @@
 // The control socket's file and lines, on real Unix sockets in one process.
 
 #include "ControlServer.h"
+#include "ControlClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@
 
 namespace velarion {
 namespace {
+
+using test::ReadLine;
 
 class ControlServerTest : public ::testing::Test {
 protected:
@@ -55,12 +58,6 @@ protected:
         for (ControlServer::ClientId client : held_)
             server.Reply(client, "later\n");
         held_.clear();
-    }
-
-    static QByteArray ReadLine(QLocalSocket& socket) {
-        if (!QTest::qWaitFor([&] { return socket.canReadLine(); }, 5000))
-            return "(no reply)";
-        return socket.readLine().chopped(1);
     }
 
     QTemporaryDir dir_;

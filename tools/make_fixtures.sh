@@ -25,6 +25,7 @@
 #   tone_660.mp4      sine of the named frequency for the whole clip; each on its own
 #   tone_880.mp4      colour (0x408060, 0x604080, 0x808040 in this order), so that
 #   tone_1100.mp4     a screenshot tells the windows apart
+#   tone_25fps.mp4    the same at 25 fps, 250 frames, 550 Hz, on 0x408060
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
 #   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
@@ -125,11 +126,14 @@ truncated() {
     head -c $((size / 2)) "$whole" >"$1"
     rm -f "$whole"
 }
-tone() { # frequency colour output
-    ff -f lavfi -i "$(pattern 320x240 30 "$2")" \
-        -f lavfi -i "sine=frequency=$1:sample_rate=48000:duration=10" \
-        -map 0:v -map 1:a -frames:v 300 -c:v libx264 -preset veryfast -g 250 -keyint_min 250 \
-        -sc_threshold 0 -pix_fmt yuv420p -c:a aac -b:a 96k -f mp4 "$3"
+tone() { # frequency colour output: ten seconds at 30 fps
+    tone_at 30 "$@"
+}
+tone_at() { # rate frequency colour output
+    ff -f lavfi -i "$(pattern 320x240 "$1" "$3")" \
+        -f lavfi -i "sine=frequency=$2:sample_rate=48000:duration=10" \
+        -map 0:v -map 1:a -frames:v $(($1 * 10)) -c:v libx264 -preset veryfast -g 250 -keyint_min 250 \
+        -sc_threshold 0 -pix_fmt yuv420p -c:a aac -b:a 96k -f mp4 "$4"
 }
 with_tone() { # video output: the video with a 440 Hz sine beside it
     ff -i "$1" -f lavfi -i "sine=frequency=440:sample_rate=48000" -map 0:v -map 1:a -c:v copy \
@@ -212,6 +216,7 @@ make tone_440.mp4 tone 440 0x806040
 make tone_660.mp4 tone 660 0x408060
 make tone_880.mp4 tone 880 0x604080
 make tone_1100.mp4 tone 1100 0x808040
+make tone_25fps.mp4 tone_at 25 550 0x408060
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30.mp4 h264 1920x1080 30 600
     make h264_1080p30_tone.mp4 with_tone "$out/h264_1080p30.mp4"

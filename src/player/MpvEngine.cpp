@@ -9,6 +9,7 @@
 #include <mpv/client.h>
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +175,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
 
 MpvEngine::~MpvEngine() {
     cancelHeldStart();
+    rejoinPending_ = false;
     {
         std::lock_guard lock(mailbox_->mutex);
         mailbox_->engine = nullptr;
@@ -190,12 +192,14 @@ void MpvEngine::setListener(MediaEngineListener* listener) {
 void MpvEngine::open(const std::string& path) {
     const std::uint64_t generation = ++generation_;
     cancelHeldStart();
+    rejoinPending_ = false;
     opening_ = {};
     expectedEntry_ = -1;
     fileIsOurs_ = false;
     facts_ = {};
     position_ = 0;
     atEnd_ = false;
+    endOfFile_ = false;
     seekPending_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
@@ -229,6 +233,7 @@ void MpvEngine::open(const std::string& path) {
 void MpvEngine::close() {
     ++generation_;
     cancelHeldStart();
+    rejoinPending_ = false;
     if (openState_ == EngineOpenState::Closed)
         return;
     command({mpvname::kStop}, kReplyNone);
@@ -236,6 +241,7 @@ void MpvEngine::close() {
         renderer_->clear();
     facts_ = {};
     atEnd_ = false;
+    endOfFile_ = false;
     seekPending_ = false;
     setPlayState(EnginePlayState::Stopped);
     reportPosition(0);
@@ -255,6 +261,10 @@ void MpvEngine::play() {
         if (!autoRewind_)
             return;
         seekTo(0);
+        if (endDeciding_) {
+            rejoinPending_ = true;
+            renderer_->rejoin(0);
+        }
     }
     // From a pause, a start waits for the frame that a seek is still fetching.
     if (!startHeld_) {
@@ -282,6 +292,7 @@ void MpvEngine::halt(EnginePlayState state) {
     if (openState_ != EngineOpenState::Open)
         return;
     cancelHeldStart();
+    rejoinPending_ = false;
     if (playState_ == EnginePlayState::Playing && unpaused_) {
         // mpv has decoded past the frame on the screen: the picture stays
         // while it seeks back to it, so that the halt lands on that frame.
@@ -409,7 +420,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
                                   : nullptr);
         else if (std::strcmp(property->name, mpvname::kEofReached) == 0 &&
                  property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
-            handleEndReached();
+            handleEndOfFile();
         break;
     }
     default:
@@ -545,6 +556,48 @@ void MpvEngine::followPicture() {
     const std::int64_t shown = renderer_->shownFrame();
     if (shown >= 0 && shown != position_)
         reportPosition(clampedFrame(shown));
+    // With the last frame up the end is here, before mpv's end of file (which
+    // waits out that frame and any sound after it): a loop rejoins the clock
+    // on the very next tick.
+    if (shown >= 0 && facts_.width != 0 && shown >= facts_.frames - 1)
+        handleEndReached();
+}
+
+// A player whose clock runs behind the earliest of the window's plays a
+// little faster until it has caught up: then nobody waits for its pictures,
+// and each player's sound stays with its picture.
+void MpvEngine::followClock() {
+    constexpr double kTolerance = 0.002;    // s
+    constexpr double kNudgePerSecond = 1.0; // of speed per second behind
+    constexpr double kMostNudge = 0.05;
+    double speed = 1.0;
+    if (playState_ == EnginePlayState::Playing && unpaused_) {
+        const double lag = static_cast<double>(renderer_->lag()) / 1e6;
+        if (lag > kTolerance)
+            speed += std::min(kMostNudge, lag * kNudgePerSecond);
+    }
+    if (std::abs(speed - speed_) < 0.002 && (speed != 1.0 || speed_ == 1.0))
+        return;
+    speed_ = speed;
+    mpv_set_property_async(mpv_.get(), 0, mpvname::kSpeed, MPV_FORMAT_DOUBLE, &speed);
+}
+
+// mpv may say it is at its end while its last frame still waits for its
+// tick, or before it has handed that frame out: the end comes as that frame
+// goes up, or a few frame periods later if it never does.
+void MpvEngine::handleEndOfFile() {
+    const std::int64_t shown = renderer_ ? renderer_->shownFrame() : -1;
+    if (facts_.width == 0 || shown < 0 || shown >= facts_.frames - 1 || endOfFile_) {
+        handleEndReached();
+        return;
+    }
+    endOfFile_ = true;
+    const auto patience = std::chrono::milliseconds(
+        std::max<std::int64_t>(100, std::llround(3000 / facts_.frameRate)));
+    QTimer::singleShot(patience, &pump_, [this, open = generation_, seek = seekGeneration_] {
+        if (endOfFile_ && open == generation_ && seek == seekGeneration_)
+            handleEndReached();
+    });
 }
 
 void MpvEngine::handleAudioOutput(const char* name) {
@@ -561,14 +614,25 @@ void MpvEngine::handleEndReached() {
         seekPending_)
         return;
     atEnd_ = true;
-    setPause(true); // as mpv is at the end: its clock stops, the lock lets go
+    endOfFile_ = false;
+    endDeciding_ = true;
+    setPause(true); // as mpv is at the end: its clock stops
     reportPosition(facts_.frames);
     setPlayState(EnginePlayState::Stopped);
+    endDeciding_ = false;
+    updateLock();
 }
 
 void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
-    if (newFrame)
+    if (newFrame) {
         followPicture();
+        followClock();
+    }
+    if (rejoinPending_ && !renderer_->rejoining()) {
+        rejoinPending_ = false;
+        if (startHeld_)
+            StartGate::shared().check();
+    }
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
         return;
@@ -638,6 +702,7 @@ void MpvEngine::finishOpening() {
 void MpvEngine::failOpening(const char* reason) {
     qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
     cancelHeldStart();
+    rejoinPending_ = false;
     command({mpvname::kStop}, kReplyNone);
     if (renderer_)
         renderer_->clear();
@@ -655,6 +720,8 @@ void MpvEngine::failOpening(const char* reason) {
 void MpvEngine::seekTo(double frame) {
     const double target = std::clamp(std::trunc(frame), 0.0, facts_.frames);
     atEnd_ = false;
+    endOfFile_ = false;
+    rejoinPending_ = false;
     reportPosition(target);
     // The end position shows the last frame.
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
@@ -718,7 +785,7 @@ void MpvEngine::setDemuxerOffset(double seconds) {
 void MpvEngine::holdStart() {
     startHeld_ = true;
     StartGate::shared().hold(
-        this, [this] { return !seekPending_; },
+        this, [this] { return !seekPending_ && !rejoinPending_; },
         [this] {
             startHeld_ = false;
             setPause(false);
@@ -735,11 +802,13 @@ void MpvEngine::cancelHeldStart() {
 void MpvEngine::updateLock() {
     if (!renderer_)
         return;
-    const bool locked = unpaused_ && openState_ == EngineOpenState::Open && !seekPending_ &&
-                        !atEnd_ && facts_.frameRate > 0;
+    if (endDeciding_)
+        return;
+    const bool locked = openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
+                        (rejoinPending_ || (unpaused_ && !seekPending_ && !atEnd_));
     const auto period = std::chrono::microseconds(
         facts_.frameRate > 0 ? static_cast<std::int64_t>(std::llround(1e6 / facts_.frameRate)) : 0);
-    renderer_->setLocked(locked, period);
+    renderer_->setLocked(locked, period, static_cast<std::int64_t>(facts_.frames) - 1);
 }
 
 void MpvEngine::setPause(bool pause) {

@@ -75,6 +75,7 @@ private:
     void handlePlaybackRestart();
     void handleTimePos(double time);
     void handleEndReached();
+    void handleEndOfFile();
     void onRendered(std::uint64_t ticket, bool newFrame);
     void onProbed(std::uint64_t generation, const ProbeResult& result);
     void finishOpening();
@@ -92,6 +93,7 @@ private:
     void updateLock();
     // The position follows the frame that the renderer has put up.
     void followPicture();
+    void followClock();
     // Pause and stop differ only in the state they leave behind.
     void halt(EnginePlayState state);
     // A start held back until the pending seek (and any other player's that
@@ -134,6 +136,13 @@ private:
     std::int64_t seekShown_ = 0; // the frame the pending seek shows
     double demuxerOffset_ = 0;   // seconds; the default again at each open
     bool startHeld_ = false;
+    // At the end, while the window decides whether to go round again, the
+    // player keeps its place on the window's clock; going round, it rejoins
+    // the clock with the first frame until that frame is up.
+    bool endDeciding_ = false;
+    bool rejoinPending_ = false;
+    bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
+    double speed_ = 1.0;         // as last told to mpv
     bool unpaused_ = false;      // as last told to mpv
     bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;

@@ -25,6 +25,7 @@ inline constexpr const char* kFramedrop = "framedrop";
 
 // Properties.
 inline constexpr const char* kPause = "pause";
+inline constexpr const char* kSpeed = "speed";
 inline constexpr const char* kMute = "mute";
 inline constexpr const char* kVolume = "volume";
 inline constexpr const char* kTimePos = "time-pos";

@@ -57,7 +57,7 @@ MpvRenderer::~MpvRenderer() {
     }
     wake_.notify_one();
     // A thread waiting at the gate for the others is let go.
-    setLocked(false, framePeriod_);
+    setLocked(false, framePeriod_, lastFrame_);
     thread_.join();
     member_.reset();
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
@@ -118,6 +118,26 @@ void MpvRenderer::anchor(std::int64_t shown) {
     shownFrame_ = shown;
 }
 
+void MpvRenderer::rejoin(std::int64_t frame) {
+    if (!member_)
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        rejoinFrame_ = frame;
+        rejoinExpected_ = expected_;
+    }
+    gate_->rejoin(*member_, frame, framePeriod_);
+}
+
+bool MpvRenderer::rejoining() const {
+    std::lock_guard lock(mutex_);
+    return rejoinFrame_ >= 0 && rejoinExpected_ == expected_;
+}
+
+std::int64_t MpvRenderer::lag() const {
+    return member_ ? gate_->lag(*member_) : 0;
+}
+
 std::int64_t MpvRenderer::dueFrame() const {
     const std::int64_t due = member_ ? gate_->due(*member_) : -1;
     return due >= 0 ? due : shownFrame();
@@ -130,7 +150,7 @@ std::int64_t MpvRenderer::shownFrame() const {
 
 void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
     // A frame waiting at the old gate is let go first.
-    setLocked(false, framePeriod_);
+    setLocked(false, framePeriod_, lastFrame_);
     std::shared_ptr<PresentationGate::Member> member;
     if (gate)
         member = gate->join([this] { publishPending(); });
@@ -139,23 +159,28 @@ void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
     member_ = std::move(member);
 }
 
-void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod) {
+void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod,
+                            std::int64_t lastFrame) {
     if (!member_)
         return;
     {
         std::lock_guard lock(mutex_);
         locked_ = locked;
         framePeriod_ = framePeriod;
+        lastFrame_ = lastFrame;
     }
-    gate_->setActive(*member_, locked, shownFrame(), framePeriod);
+    gate_->setActive(*member_, locked, shownFrame(), framePeriod, lastFrame);
 }
 
 void MpvRenderer::setHeld(bool held) {
+    bool released;
     {
         std::lock_guard lock(pictureMutex_);
+        released = held_ && !held;
         held_ = held;
     }
-    if (!held)
+    // Only what the hold kept back: a picture waiting for its tick still waits.
+    if (released)
         publishPending();
 }
 
@@ -190,13 +215,17 @@ void MpvRenderer::run() {
         const std::int64_t target = newFrame ? nextTargetTime() : 0;
         // A frame whose rendering began before an open or seek is not one of its.
         const std::uint64_t expected = expectedNow();
+        bool rejoins = false;
         if (render(size)) {
             std::int64_t frame = -1;
             bool stale = false;
             {
                 std::lock_guard stateLock(mutex_);
                 stale = expected != expected_;
-                if (target != 0 && !stale)
+                rejoins = !stale && newFrame && rejoinFrame_ >= 0 && rejoinExpected_ == expected;
+                if (rejoins)
+                    nextFrame_ = rejoinFrame_;
+                if ((target != 0 || rejoins) && !stale)
                     frame = nextFrame_++;
             }
             // Shown when mpv means it to be, and while locked together with
@@ -213,19 +242,24 @@ void MpvRenderer::run() {
             std::shared_ptr<PresentationGate::Member> member;
             {
                 std::lock_guard stateLock(mutex_);
-                if (locked_ && timed_ && target != 0) {
+                if (locked_ && ((timed_ && target != 0) || rejoins)) {
                     gate = gate_;
                     member = member_;
                 }
                 period = framePeriod_;
             }
-            if (!stale &&
-                (!member || frame < 0 ||
-                 !gate->present(*member, frame, std::chrono::steady_clock::now() + period)))
+            if (!stale && (!member || frame < 0 ||
+                           !gate->present(*member, frame, std::chrono::steady_clock::now() + period,
+                                          target != 0 ? target : mpv_get_time_us(mpv_))))
                 publishPending();
+            if (rejoins) {
+                std::lock_guard stateLock(mutex_);
+                if (rejoinExpected_ == expected)
+                    rejoinFrame_ = -1;
+            }
             mpv_render_context_report_swap(context_);
         }
-        onRendered_(ticket, target != 0);
+        onRendered_(ticket, target != 0 || rejoins);
     }
 }
 

@@ -48,7 +48,7 @@ public:
     // Main thread. The gate of the window's players; while locked (playing,
     // no seek under way), each new frame goes up with theirs.
     void setGate(std::shared_ptr<PresentationGate> gate);
-    void setLocked(bool locked, std::chrono::microseconds framePeriod);
+    void setLocked(bool locked, std::chrono::microseconds framePeriod, std::int64_t lastFrame);
     // Any thread. While held, pictures are rendered but none goes up; on
     // release the latest goes up (a pause keeps the frame on the screen
     // while the player seeks back to it).
@@ -60,6 +60,15 @@ public:
     // the medium (after an open or a seek); one rendered before is stale and
     // never goes up. Frames count on from it, for mpv drops none.
     void expectFrame(std::int64_t frame);
+    // Main thread, after expectFrame(frame): that frame goes up through the
+    // gate on the tick after the current one, however it is rendered (the
+    // player rewinds to go round again).
+    void rejoin(std::int64_t frame);
+    // Any thread. The frame given to rejoin() has not gone up yet.
+    bool rejoining() const;
+    // Any thread. How far this player's clock runs behind the earliest of the
+    // window's playing players (µs).
+    std::int64_t lag() const;
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
     // Main thread. While locked, the frame the window's clock has reached
@@ -89,8 +98,9 @@ private:
     std::shared_ptr<PresentationGate> gate_; // main thread sets it before playing
     std::shared_ptr<PresentationGate::Member> member_;
     std::chrono::microseconds framePeriod_{0};
+    std::int64_t lastFrame_ = -1;
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
     bool updatePending_ = false;
@@ -98,7 +108,9 @@ private:
     bool timed_ = false;
     bool locked_ = false;
     std::int64_t nextFrame_ = 0;
-    std::uint64_t expected_ = 0; // one per expectFrame
+    std::uint64_t expected_ = 0;       // one per expectFrame
+    std::uint64_t rejoinExpected_ = 0; // the expectFrame that rejoin() goes with
+    std::int64_t rejoinFrame_ = -1;
     std::uint64_t requested_ = 0;
     std::uint64_t answered_ = 0;
     QSize size_;

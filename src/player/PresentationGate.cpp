@@ -1,6 +1,7 @@
 #include "PresentationGate.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace velarion {
 
@@ -18,10 +19,15 @@ public:
     const std::function<void()> publish;
     bool active = false;
     bool waiting = false;
-    std::int64_t offset = 0; // frame - tick
+    std::int64_t origin = 0; // µs on the clock of frame 0
     std::int64_t frame = 0;  // of the waiting picture
-    std::chrono::microseconds period{0};
+    std::int64_t next = 0;   // the frame due next
+    std::int64_t period = 0; // µs
+    std::int64_t last = -1;  // of the medium
     std::uint64_t published = 0;
+    // Its own clock's time of a frame less the frame's time on the clock.
+    std::int64_t skew = 0;
+    bool skewKnown = false;
 };
 
 std::shared_ptr<PresentationGate::Member> PresentationGate::join(std::function<void()> publish) {
@@ -36,78 +42,103 @@ std::shared_ptr<PresentationGate::Member> PresentationGate::join(std::function<v
 void PresentationGate::leave(Member* member) {
     std::lock_guard lock(mutex_);
     std::erase(members_, member);
-    const auto period = member->period;
     const bool active = member->active;
     delete member;
     if (active)
-        advance(period, false); // those who waited for it may go on
+        advance(false); // those who waited for it may go on
     changed_.notify_all();
 }
 
-PresentationGate::Rate& PresentationGate::rateOf(std::chrono::microseconds period) {
-    for (Rate& rate : rates_)
-        if (rate.period == period)
-            return rate;
-    rates_.push_back({period, 0, {}});
-    return rates_.back();
+std::int64_t PresentationGate::timeOf(const Member& member, std::int64_t frame) const {
+    return member.origin + frame * member.period;
 }
 
 void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
-                                 std::chrono::microseconds period) {
+                                 std::chrono::microseconds period, std::int64_t last) {
     std::lock_guard lock(mutex_);
     const bool was = member.active;
-    const auto previous = member.period;
     member.active = active;
-    member.period = period;
+    member.period = period.count();
+    member.last = last;
     if (!active)
         member.waiting = false;
     if (active && !was) {
-        Rate& rate = rateOf(period);
-        member.offset = shown - rate.tick;
-        rate.starting = Clock::now() + kStartPatience;
+        member.origin = now_ - shown * member.period;
+        member.next = shown + 1;
+        member.skewKnown = false;
+        starting_ = Clock::now() + kStartPatience;
     }
     if (was)
-        advance(previous, false);
+        advance(false);
+    changed_.notify_all();
+}
+
+void PresentationGate::rejoin(Member& member, std::int64_t next, std::chrono::microseconds period) {
+    std::lock_guard lock(mutex_);
+    member.active = true;
+    member.waiting = false;
+    member.period = period.count();
+    member.origin = now_ + member.period - next * member.period;
+    member.next = next;
+    member.skewKnown = false;
+    starting_ = Clock::now() + kStartPatience;
+    advance(false);
     changed_.notify_all();
 }
 
 void PresentationGate::publish(Member& member) {
     member.waiting = false;
+    member.next = member.frame + 1;
     ++member.published;
+    if (member.frame == member.last)
+        starting_ = Clock::now() + kStartPatience;
     member.publish();
 }
 
-void PresentationGate::advance(std::chrono::microseconds period, bool force) {
-    Rate& rate = rateOf(period);
+std::int64_t PresentationGate::dueTime(const Member& member) const {
+    return timeOf(member, member.waiting ? member.frame : member.next);
+}
+
+void PresentationGate::advance(bool force) {
+    constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     // While frozen nothing goes up; the freeze's end comes back here.
     for (; frozen_ == 0; force = false) {
-        const std::int64_t next = rate.tick + 1;
+        // The next time on the clock: the earliest frame due of any member;
+        // forced, the late ones are passed by.
+        std::int64_t next = kNever;
+        for (const Member* m : members_)
+            if (m->active && (!force || dueTime(*m) > now_))
+                next = std::min(next, dueTime(*m));
+        if (next == kNever)
+            return;
         bool any = false;
         for (const Member* m : members_) {
-            if (!m->active || m->period != period)
+            if (!m->active || dueTime(*m) > next)
                 continue;
-            const bool ready = m->waiting && m->frame - m->offset >= next;
-            if (!ready && !force)
+            if (!m->waiting && !force)
                 return;
-            any = any || ready;
+            any = any || m->waiting;
         }
-        // Forced, the tick passes even when nobody is due on it (one ahead).
+        // Forced, the time passes even when nobody is due then (one ahead).
         if (!any && !force)
             return;
-        rate.tick = next;
+        now_ = std::max(now_, next);
         for (Member* m : members_)
-            if (m->active && m->period == period && m->waiting && m->frame - m->offset == next)
+            if (m->active && m->waiting && timeOf(*m, m->frame) <= now_)
                 publish(*m);
         changed_.notify_all();
     }
 }
 
-bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_point deadline) {
+bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_point deadline,
+                               std::int64_t shownAt) {
     std::unique_lock lock(mutex_);
     if (!member.active)
         return false;
-    const std::int64_t tick = rateOf(member.period).tick;
-    if (frame - member.offset <= tick) {
+    member.frame = frame;
+    member.skew = shownAt - timeOf(member, frame);
+    member.skewKnown = true;
+    if (timeOf(member, frame) <= now_) {
         // Behind the others: what it has goes up at once, to catch up.
         changed_.wait(lock, [&] { return frozen_ == 0 || !member.active; });
         if (!member.active)
@@ -117,26 +148,39 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
         return true;
     }
     member.waiting = true;
-    member.frame = frame;
     const std::uint64_t published = member.published;
-    advance(member.period, false);
+    advance(false);
     while (member.published == published) {
         if (!member.waiting)
             return false; // stopped playing meanwhile
-        const Clock::time_point until = std::max(deadline, rateOf(member.period).starting);
+        const Clock::time_point until = std::max(deadline, starting_);
         if (changed_.wait_until(lock, until) == std::cv_status::timeout &&
             member.published == published && member.waiting) {
-            // The others are late: the tick goes up without them.
-            advance(member.period, true);
-            deadline += member.period; // one ahead: its tick comes next
+            // The others are late: the clock goes on without them.
+            advance(true);
+            deadline += std::chrono::microseconds(member.period); // one ahead: its time comes next
         }
     }
     return true;
 }
 
+std::int64_t PresentationGate::lag(const Member& member) {
+    std::lock_guard lock(mutex_);
+    if (!member.active || !member.skewKnown)
+        return 0;
+    std::int64_t earliest = member.skew;
+    for (const Member* m : members_)
+        if (m->active && m->skewKnown)
+            earliest = std::min(earliest, m->skew);
+    return member.skew - earliest;
+}
+
 std::int64_t PresentationGate::due(const Member& member) {
     std::lock_guard lock(mutex_);
-    return member.active ? member.offset + rateOf(member.period).tick : -1;
+    if (!member.active || member.period <= 0)
+        return -1;
+    const std::int64_t since = now_ - member.origin;
+    return since >= 0 ? since / member.period : -1;
 }
 
 PresentationGate::Freeze::Freeze(PresentationGate& gate) : gate_(gate) {
@@ -147,8 +191,7 @@ PresentationGate::Freeze::Freeze(PresentationGate& gate) : gate_(gate) {
 PresentationGate::Freeze::~Freeze() {
     std::unique_lock lock(gate_.mutex_);
     if (--gate_.frozen_ == 0)
-        for (const Rate& rate : gate_.rates_)
-            gate_.advance(rate.period, false);
+        gate_.advance(false);
     gate_.changed_.notify_all();
 }
 

@@ -1,17 +1,18 @@
 #pragma once
-// The players of one window play on one clock. The players of one frame rate
-// that play advance together in ticks: each tick, every one of them puts up
-// its next frame at once, so that no paint shows one on its next frame and
-// another not yet. A player joins at its own frame, on the current tick, so
-// its start delay stays what it was. A player that is late holds the others
-// back for one frame period at most; they go on without it, and it catches up
-// by showing what it has at once until it is on the tick again. One ahead of
-// the tick waits for it.
+// The players of one window play on one clock. Each frame of a playing
+// player has its time on the window's clock; a frame goes up when the clock
+// reaches it, and the clock moves on to the next frame time of all players
+// only when every player due then has its picture, so that no paint shows
+// one on its next frame and another not yet, and players of different rates
+// each show the frame whose time is current. A player joins at its own frame,
+// so its start delay stays what it was. A player that is late holds the
+// others back for one frame period at most; they go on without it, and it
+// catches up by showing what it has at once until it is on time again. One
+// ahead of the clock waits for it.
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,19 +32,34 @@ public:
     std::shared_ptr<Member> join(std::function<void()> publish);
 
     // While a member plays (active), its pictures wait for the tick. shown is
-    // the frame it shows as it starts; period tells which members play at the
-    // same rate (µs per frame).
+    // the frame it shows as it starts, period its frame period (µs); with its
+    // last frame up, the others wait for it
+    // as for a start, for it ends or goes round.
     void setActive(Member& member, bool active, std::int64_t shown,
-                   std::chrono::microseconds period);
+                   std::chrono::microseconds period, std::int64_t last);
+    // A member that rewinds (a loop) plays on with next one frame period
+    // after the current time, as if the rewind took no time; the others wait
+    // for it as for a start.
+    void rejoin(Member& member, std::int64_t next, std::chrono::microseconds period);
 
     // Render thread: the picture of frame waits for its tick, or until the
     // deadline, then goes up. Returns false when the member stopped playing
     // meanwhile and the picture must not go up. Just after a member starts,
     // the others wait longer for it: its sound may take a while to start.
-    bool present(Member& member, std::int64_t frame, Clock::time_point deadline);
+    // shownAt is when the player's own clock means the frame to be seen (µs,
+    // on a clock common to all players): how far apart the players' clocks
+    // run follows from it.
+    bool present(Member& member, std::int64_t frame, Clock::time_point deadline,
+                 std::int64_t shownAt);
 
-    // Any thread: the frame an active member shows on the current tick (a
-    // late one is behind it), or -1 when it is not playing.
+    // Any thread: how far behind the earliest of the active members this
+    // member's own clock runs (µs; 0 when unknown or alone). A player nudges
+    // its speed by it, so that no one has to wait for another's pictures and
+    // every player's sound stays with its picture.
+    std::int64_t lag(const Member& member);
+
+    // Any thread: the frame of an active member whose time is current on the
+    // clock (a late one shows an earlier one), or -1 when it is not playing.
     std::int64_t due(const Member& member);
 
     // While one lives, no picture goes up: a paint of the whole window reads
@@ -60,24 +76,21 @@ public:
     };
 
 private:
-    struct Rate {
-        std::chrono::microseconds period;
-        std::int64_t tick = 0;      // the last tick put up
-        Clock::time_point starting; // until then, nobody goes on alone
-    };
-
     void leave(Member* member);
-    Rate& rateOf(std::chrono::microseconds period);
-    // Puts up every waiting member of the rate whose frame is due, when all
-    // of its active members are ready for the next tick (or when forced, for
-    // a late one), unless frozen. Never waits.
-    void advance(std::chrono::microseconds period, bool force);
+    // Moves the clock on to the next frame time of the active members and
+    // puts up whoever is due then, for as long as every member due has its
+    // picture (or when forced, for a late one), unless frozen. Never waits.
+    void advance(bool force);
     void publish(Member& member);
+    std::int64_t timeOf(const Member& member, std::int64_t frame) const;
+    // The time of the member's waiting picture, or of the frame it owes.
+    std::int64_t dueTime(const Member& member) const;
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Member*> members_;
-    std::deque<Rate> rates_; // stays put as it grows: waits keep references
+    std::int64_t now_ = 0;       // µs on the window's clock: the last time put up
+    Clock::time_point starting_; // until then, nobody goes on alone
     int frozen_ = 0;
 };
 

@@ -127,7 +127,9 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
             q,
             [this] {
                 repaintQueued = false;
-                q->repaint(); // at once: a frame waits for no further event
+                // Not at once: the window paints every player that has a new
+                // picture in one pass, so that one refresh shows one set.
+                q->update();
             },
             Qt::QueuedConnection);
     }

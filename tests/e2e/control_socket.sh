@@ -36,7 +36,7 @@ start() {
     "$velarion" 2>>"$work/stderr" &
     app=$!
     started="$started $app"
-    window=$(main_window "$app") || fail "no main window"
+    window=$(main_window "$app") || fail "no main window ($(cat "$work/stderr"))"
     n=0
     until "$velarionctl" query >/dev/null 2>&1; do
         n=$((n + 1))

@@ -14,51 +14,9 @@ screen_frames=$3
 . "$(dirname "$0")/xsession.sh"
 . "$(dirname "$0")/toneclips.sh"
 
-# chord MODIFIER KEY: as a hand types it.
-chord() {
-    xdotool keydown "$1" keydown "$2" keyup "$2" keyup "$1"
-}
-
-# click_button INDEX: the tool bar's INDEX-th button (0 play, 1 pause).
-click_button() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + 12 + 25 * $1)) $((Y + 30)) click 1
-    xdotool mousemove $((X + 600)) $((Y + 400)) # off the tool bar
-}
-
-# expect_offset WHAT OFFSET: both windows show a frame, the second OFFSET
-# frames after the first.
-expect_offset() {
-    set -- "$1" "$2" $(frames)
-    [ "$3" -ge 0 ] && [ "$4" -ge 0 ] || fail "$1: a window shows no frame ($3 $4)"
-    [ $(($4 - $3)) -eq "$2" ] || fail "$1: frames $3 and $4, not $2 apart"
-}
-
-# until_still: waits until two screenshots 0.3 s apart show the same frames.
-until_still() {
-    last=$(frames)
-    n=0
-    while :; do
-        sleep 0.3
-        now=$(frames)
-        [ "$now" != "$last" ] || return 0
-        last=$now
-        n=$((n + 1))
-        [ $n -le 30 ] || fail "the windows do not come to rest ($now)"
-    done
-}
-
 for offset in 0 4 10; do
     open_clips "offset $offset"
-    chord ctrl 2
-    i=0
-    while [ $i -lt "$offset" ]; do
-        xdotool key Next
-        i=$((i + 1))
-        sleep 0.15
-    done
-    chord ctrl 0
-    until_still
+    step_second "$offset"
     expect_offset "offset $offset, stepped" "$offset"
 
     cycle=0

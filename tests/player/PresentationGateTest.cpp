@@ -1,7 +1,9 @@
 // The presentation gate with render threads of its own: frames of players
 // that play together go up on one tick, a late player holds the others back
-// for its deadline only and catches up, a player joins at its own frame, and
-// nothing goes up while the gate is frozen.
+// for its deadline only and catches up, a player joins at its own frame,
+// players of different rates go up in the order of their frames' times, a
+// player that goes round rejoins on the next tick, and nothing goes up while
+// the gate is frozen.
 
 #include "PresentationGate.h"
 
@@ -18,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr std::chrono::microseconds kPeriod = 33333us;
+constexpr std::int64_t kEndless = 1000000; // a last frame never reached
 
 // A player's side of the gate: counts its pictures put up.
 struct Player {
@@ -27,10 +30,12 @@ struct Player {
 };
 
 // Presents frame on a thread of its own, as a render thread does.
+// shownAt: when the player's own clock means the frame to be seen (µs).
 std::future<bool> Present(PresentationGate& gate, Player& player, std::int64_t frame,
-                          std::chrono::milliseconds patience = 10s) {
-    return std::async(std::launch::async, [&gate, &player, frame, patience] {
-        return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience);
+                          std::chrono::milliseconds patience = 10s, std::int64_t shownAt = 0) {
+    return std::async(std::launch::async, [&gate, &player, frame, patience, shownAt] {
+        return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience,
+                            shownAt);
     });
 }
 
@@ -45,8 +50,8 @@ protected:
 
 TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod);
-    gate->setActive(*b.member, true, 4, kPeriod); // four frames ahead
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 4, kPeriod, kEndless); // four frames ahead
     for (int k = 1; k <= 3; ++k) {
         auto first = Present(*gate, a, k);
         EXPECT_TRUE(Waits(first)) << "went up before the other player had its frame";
@@ -61,8 +66,8 @@ TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
 
 TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatchesUp) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod);
-    gate->setActive(*b.member, true, 0, kPeriod);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 0, kPeriod, kEndless);
     EXPECT_TRUE(Present(*gate, a, 1, 50ms).get()) << "alone after its deadline";
     EXPECT_EQ(a.shown, 1);
     EXPECT_EQ(b.shown, 0);
@@ -78,30 +83,101 @@ TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatch
 }
 
 TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {
-    Player a(*gate), b(*gate), c(*gate);
-    gate->setActive(*a.member, true, 100, kPeriod);
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 100, kPeriod, kEndless);
     EXPECT_TRUE(Present(*gate, a, 101).get()) << "alone, nobody to wait for";
-    gate->setActive(*b.member, true, 7, kPeriod);
-    gate->setActive(*c.member, true, 50, std::chrono::microseconds(40000)); // another rate
+    gate->setActive(*b.member, true, 7, kPeriod, kEndless);
     auto first = Present(*gate, a, 102);
     EXPECT_TRUE(Waits(first));
     EXPECT_TRUE(Present(*gate, b, 8).get());
     EXPECT_TRUE(first.get());
-    EXPECT_EQ(c.shown, 0);
 
     auto waiting = Present(*gate, a, 103);
     EXPECT_TRUE(Waits(waiting));
-    gate->setActive(*b.member, false, 8, kPeriod); // b pauses
+    gate->setActive(*b.member, false, 8, kPeriod, kEndless); // b pauses
     EXPECT_TRUE(waiting.get());
     EXPECT_EQ(a.shown, 3);
     // Paused, a picture does not go up through the gate.
     EXPECT_FALSE(Present(*gate, b, 9).get());
 }
 
+// Clips of four frames that loop, the second two frames ahead: at its last
+// frame it holds the first for its rewind, however long, and its first frame
+// then goes up on the next tick with the first's.
+TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, 3);
+    gate->setActive(*b.member, true, 2, kPeriod, 3);
+    auto first = Present(*gate, a, 1);
+    EXPECT_TRUE(Present(*gate, b, 3).get());
+    EXPECT_TRUE(first.get());
+    auto held = Present(*gate, a, 2, 20ms);
+    EXPECT_TRUE(Waits(held)) << "went on without the player at its end";
+    gate->rejoin(*b.member, 0, kPeriod);
+    EXPECT_TRUE(Present(*gate, b, 0).get());
+    EXPECT_TRUE(held.get());
+    EXPECT_EQ(a.shown, 2);
+    EXPECT_EQ(b.shown, 2);
+    // Both went round: their first frames go up together.
+    first = Present(*gate, b, 1);
+    EXPECT_TRUE(Waits(first));
+    EXPECT_TRUE(Present(*gate, a, 3).get());
+    EXPECT_TRUE(first.get());
+    gate->rejoin(*a.member, 0, kPeriod);
+    auto rewound = Present(*gate, a, 0);
+    EXPECT_TRUE(Waits(rewound)) << "went up before the other's next frame";
+    EXPECT_TRUE(Present(*gate, b, 2).get());
+    EXPECT_TRUE(rewound.get());
+    EXPECT_EQ(a.shown, 4);
+    EXPECT_EQ(b.shown, 4);
+}
+
+// 30 and 25 frames a second from one start: each frame goes up once the
+// frames of the other that come before it in time are up, never before.
+TEST_F(PresentationGateTest, PlayersOfDifferentRatesGoUpInTheOrderOfTheirTimes) {
+    constexpr std::chrono::microseconds k25 = 40000us;
+    Player a(*gate), c(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*c.member, true, 0, k25, kEndless);
+    auto c1 = Present(*gate, c, 1); // at 40 ms
+    EXPECT_TRUE(Waits(c1)) << "went up before the frame at 33 ms";
+    EXPECT_TRUE(Present(*gate, a, 1).get());
+    EXPECT_TRUE(c1.get());
+    EXPECT_TRUE(Present(*gate, a, 2).get()) << "67 ms comes before the other's 80 ms";
+    auto a3 = Present(*gate, a, 3); // at 100 ms
+    EXPECT_TRUE(Waits(a3)) << "went up before the frame at 80 ms";
+    EXPECT_EQ(c.shown, 1);
+    EXPECT_TRUE(Present(*gate, c, 2).get());
+    EXPECT_TRUE(a3.get());
+    EXPECT_EQ(a.shown, 3);
+    EXPECT_EQ(c.shown, 2);
+    EXPECT_EQ(gate->due(*a.member), 3);
+    EXPECT_EQ(gate->due(*c.member), 2);
+}
+
+// The players' own clocks say when each means its frame to be seen: the one
+// whose clock runs 50 ms behind the other's is told so, the other is not.
+TEST_F(PresentationGateTest, APlayerWhoseClockRunsBehindIsToldByHowMuch) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 10, kPeriod, kEndless); // ten frames ahead
+    EXPECT_EQ(gate->lag(*b.member), 0) << "nothing known yet";
+    constexpr std::int64_t kStart = 5000000;
+    for (std::int64_t k = 1; k <= 2; ++k) {
+        auto first = Present(*gate, a, k, 10s, kStart + k * kPeriod.count());
+        EXPECT_TRUE(Present(*gate, b, 10 + k, 10s, kStart + k * kPeriod.count() + 50000).get());
+        EXPECT_TRUE(first.get());
+    }
+    EXPECT_EQ(gate->lag(*a.member), 0);
+    EXPECT_EQ(gate->lag(*b.member), 50000);
+    gate->setActive(*a.member, false, 2, kPeriod, kEndless);
+    EXPECT_EQ(gate->lag(*b.member), 0) << "alone, it is behind nobody";
+}
+
 TEST_F(PresentationGateTest, NothingGoesUpWhileFrozen) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod);
-    gate->setActive(*b.member, true, 0, kPeriod);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 0, kPeriod, kEndless);
     auto first = Present(*gate, a, 1);
     std::future<bool> second;
     {

@@ -19,6 +19,7 @@ PACKAGES="
     clang-format
     clang libclang-rt-14-dev llvm
     time
+    python3
     qt6-translations-l10n librsvg2-bin
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db shared-mime-info
     qt6-wayland

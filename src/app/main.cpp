@@ -1,4 +1,6 @@
 #include "CommandLine.h"
+#include "ControlDispatcher.h"
+#include "ControlServer.h"
 #include "MainUnit.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
@@ -16,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,18 @@ int main(int argc, char** argv) {
         TfrmMain frmMain({}, std::move(params));
         mainForm = &frmMain;
         frmMain.show();
+        // Off unless asked for; an environment variable, so that every
+        // argument stays a file name.
+        std::unique_ptr<ControlServer> control;
+        std::unique_ptr<ControlDispatcher> dispatcher;
+        if (const char* path = std::getenv("VELARION_IPC"); path != nullptr && *path != '\0') {
+            control = std::make_unique<ControlServer>();
+            if (control->Listen(path))
+                dispatcher = std::make_unique<ControlDispatcher>(frmMain, *control);
+            else
+                std::fprintf(stderr, "velarion: no control socket at %s: %s\n", path,
+                             control->Error().c_str());
+        }
         TApplication::exec();
         mainForm = nullptr;
     } catch (const std::exception& e) {

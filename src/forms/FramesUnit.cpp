@@ -8,13 +8,6 @@
 
 namespace velarion {
 
-namespace {
-
-constexpr int kMinDelay = 0;
-constexpr int kMaxDelay = 1000;
-
-} // namespace
-
 TfrmFrames::TfrmFrames(MainWindowState& state, QWidget* parent) : QDialog(parent), state_(state) {
     MakeFixedDialog(*this, 200, 178, QStringLiteral("遅延フレーム数設定"));
 

@@ -13,6 +13,10 @@ namespace velarion {
 
 class TCSpinEdit;
 
+// The range of a start delay, in frames.
+constexpr int kMinDelay = 0;
+constexpr int kMaxDelay = 1000;
+
 class TfrmFrames : public QDialog {
     Q_OBJECT
 public:

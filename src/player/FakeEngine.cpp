@@ -124,6 +124,12 @@ void FakeEngine::setRenderSize(QSize size) {
     renderSize_ = size;
 }
 
+std::int64_t FakeEngine::shownFrame() const {
+    if (openState_ != EngineOpenState::Open || facts_.width <= 0 || facts_.height <= 0)
+        return -1;
+    return static_cast<std::int64_t>(std::min(position_, facts_.frames - 1));
+}
+
 QImage FakeEngine::picture() const {
     if (openState_ != EngineOpenState::Open || facts_.width <= 0 || facts_.height <= 0)
         return {};

@@ -57,7 +57,7 @@ private:
 // - picture(): the frame number in the test media's pattern (12 blocks across
 //   the top quarter, block 0 = bit 0 at the left, white set, black clear, the
 //   rest mid grey) at the render size, or the medium's size while the render
-//   size is empty; null without a picture.
+//   size is empty; null without a picture. shownFrame() is that number.
 class FakeEngine final : public MediaEngine {
 public:
     explicit FakeEngine(std::shared_ptr<const FakeMediaLibrary> library);
@@ -75,6 +75,7 @@ public:
     void setAutoRewind(bool on) override;
     void setRenderSize(QSize size) override;
     QImage picture() const override;
+    std::int64_t shownFrame() const override;
 
     // Moves time on by frames while playing (nothing otherwise). Reaching the
     // end reports position == frames, then play state Stopped.

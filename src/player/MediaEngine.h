@@ -75,6 +75,9 @@ public:
     // render size; null while a seek is still on its way to the frame on the
     // picture. An engine that renders no other size gives picture().
     virtual QImage sourcePicture() const { return picture(); }
+    // The frame of the medium that picture() shows; -1 when unknown (while
+    // a seek is on its way).
+    virtual std::int64_t shownFrame() const = 0;
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.
     virtual void setPresentationGate(std::shared_ptr<PresentationGate> gate) { (void)gate; }

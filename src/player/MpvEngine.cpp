@@ -408,6 +408,12 @@ QImage MpvEngine::sourcePicture() const {
     return image;
 }
 
+// Until a seek has landed, a picture of an earlier seek that mpv hands out
+// late may carry the new frame's number.
+std::int64_t MpvEngine::shownFrame() const {
+    return renderer_ && !seekPending_ ? renderer_->shownFrame() : -1;
+}
+
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
     if (renderer_)
         renderer_->setGate(std::move(gate));

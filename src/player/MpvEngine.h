@@ -44,6 +44,7 @@ public:
     void setRenderSize(QSize size) override;
     QImage picture() const override;
     QImage sourcePicture() const override;
+    std::int64_t shownFrame() const override;
     void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
     std::int64_t pictureDelay() const override;
 

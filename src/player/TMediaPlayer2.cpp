@@ -68,6 +68,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     // The last open ended closed without a close being asked for: the window
     // says so instead of staying black.
     bool openFailed = false;
+    std::int64_t paintedFrame = -1;
     std::atomic<int> displayMode{mpFrames}; // read by the sampler thread
     int displaySize = mpFitToSize;
 
@@ -202,6 +203,10 @@ double TMediaPlayer2::MediaLength() const {
     return d_->toUnits(d_->length.load());
 }
 
+double TMediaPlayer2::FrameRate() const {
+    return d_->frameRate;
+}
+
 int TMediaPlayer2::PictureWidth() const {
     return d_->pictureWidth;
 }
@@ -276,8 +281,11 @@ QImage TMediaPlayer2::lastFrame() const {
 }
 
 std::int64_t TMediaPlayer2::ShownFrame() const {
-    const double last = std::max(0.0, d_->length.load() - 1);
-    return static_cast<std::int64_t>(std::floor(std::clamp(d_->position.load(), 0.0, last)));
+    return d_->engine->shownFrame();
+}
+
+std::int64_t TMediaPlayer2::PaintedFrame() const {
+    return d_->paintedFrame;
 }
 
 QImage TMediaPlayer2::sourcePicture() const {
@@ -343,8 +351,11 @@ QImage TMediaPlayer2::viewPicture(const QImage& own) const {
 
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Read first: the picture drawn is then this frame or a newer one.
+    const std::int64_t shown = d_->engine->shownFrame();
     QImage picture = d_->engine->picture();
     if (!showsPicture(picture)) {
+        d_->paintedFrame = -1;
         painter.fillRect(rect(), Qt::black);
         if (d_->openFailed)
             paintOpenFailure(painter);
@@ -363,6 +374,7 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
         painter.drawLine(x, target.top(), x, target.bottom());
     }
     painter.end();
+    d_->paintedFrame = shown;
     emit framePainted();
 }
 

@@ -47,6 +47,7 @@ public:
     double CurrentPosition() const;
     void setCurrentPosition(double frames); // exact seek
     double MediaLength() const;
+    double FrameRate() const; // frames per second; 0 while closed
     int PictureWidth() const;
     int PictureHeight() const;
     int PlayState() const; // safe from any thread
@@ -74,8 +75,11 @@ public:
     // The latest picture, as paintEvent draws it (tests and benchmarks read
     // frame numbers from it); it is rendered also while the player is hidden.
     QImage lastFrame() const;
-    // The frame of the medium on the picture (the last one after the end).
+    // The frame of the medium on the latest picture; -1 when unknown.
     std::int64_t ShownFrame() const;
+    // Main thread. The frame of the medium that the last paint put on the
+    // screen; -1 when it showed none or no frame is known.
+    std::int64_t PaintedFrame() const;
     // The picture at the medium's own resolution; null without one, and
     // while a seek is still on its way to it.
     QImage sourcePicture() const;

@@ -41,6 +41,7 @@ public:
         grey.fill(QColor(128, 128, 128));
         return grey;
     }
+    std::int64_t shownFrame() const override { return -1; }
 
     QSize renderSize;
 

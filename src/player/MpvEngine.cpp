@@ -566,6 +566,7 @@ void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
         return;
+    renderer_->reveal(); // rendered after the file's first restart: a frame of its own
     opening_.rendered = true;
     finishOpening();
 }

@@ -3,6 +3,7 @@
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "MpvRenderer.h"
+#include "MpvRequests.h"
 #include "PlayerLog.h"
 #include "StartGate.h"
 
@@ -45,6 +46,10 @@ enum Reply : std::uint64_t {
 };
 constexpr int kReplyShift = 56;
 constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
+
+// Requests that replace one another while they wait for room.
+constexpr const char* kFileRequest = "file"; // a load or a stop
+constexpr const char* kSeekRequest = "seek";
 
 std::uint64_t replyData(Reply kind, std::uint64_t generation) {
     return (std::uint64_t{kind} << kReplyShift) | (generation & kGenerationMask);
@@ -142,6 +147,14 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         mpv_.reset();
         return;
     }
+    // A request libmpv turns down is answered as a failed reply would be.
+    requests_ = std::make_unique<MpvRequests>(mpv, [this](std::uint64_t userdata, int error) {
+        mpv_event refusal{};
+        refusal.event_id = MPV_EVENT_COMMAND_REPLY;
+        refusal.error = error;
+        refusal.reply_userdata = userdata;
+        handleReply(userdata, refusal);
+    });
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, mpvname::kCurrentAo, MPV_FORMAT_STRING);
@@ -223,7 +236,8 @@ void MpvEngine::open(const std::string& path) {
     setPause(true);
     setDemuxerOffset(kDemuxerOffset);
     opening_.path = local;
-    command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation));
+    command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation),
+            kFileRequest);
 }
 
 void MpvEngine::close() {
@@ -231,7 +245,7 @@ void MpvEngine::close() {
     cancelHeldStart();
     if (openState_ == EngineOpenState::Closed)
         return;
-    command({mpvname::kStop}, kReplyNone);
+    command({mpvname::kStop}, kReplyNone, kFileRequest);
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -311,17 +325,13 @@ void MpvEngine::seek(double frame) {
 }
 
 void MpvEngine::setMute(bool mute) {
-    if (!mpv_)
-        return;
-    int flag = mute ? 1 : 0;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kMute, MPV_FORMAT_FLAG, &flag);
+    if (requests_)
+        requests_->setFlag(mpvname::kMute, mute);
 }
 
 void MpvEngine::setVolume(int hundredthsOfDecibel) {
-    if (!mpv_)
-        return;
-    double volume = mpvVolume(hundredthsOfDecibel);
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kVolume, MPV_FORMAT_DOUBLE, &volume);
+    if (requests_)
+        requests_->setDouble(mpvname::kVolume, mpvVolume(hundredthsOfDecibel));
 }
 
 void MpvEngine::setAutoStart(bool on) {
@@ -351,16 +361,22 @@ void MpvEngine::drainEvents() {
     while (mpv_) {
         const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
-            return;
+            break;
         handleEvent(*event);
     }
+    if (requests_)
+        requests_->flush();
 }
 
 void MpvEngine::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_COMMAND_REPLY:
     case MPV_EVENT_GET_PROPERTY_REPLY:
+        requests_->replied();
         handleReply(event.reply_userdata, event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        requests_->replied();
         break;
     case MPV_EVENT_START_FILE: {
         const auto* start = static_cast<const mpv_event_start_file*>(event.data);
@@ -633,7 +649,7 @@ void MpvEngine::finishOpening() {
 void MpvEngine::failOpening(const char* reason) {
     qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
     cancelHeldStart();
-    command({mpvname::kStop}, kReplyNone);
+    command({mpvname::kStop}, kReplyNone, kFileRequest);
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -663,7 +679,7 @@ void MpvEngine::issueSeek() {
     awaitingRestart_ = false;
     updateLock();
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
-            replyData(kReplySeek, ++seekGeneration_));
+            replyData(kReplySeek, ++seekGeneration_), kSeekRequest);
 }
 
 bool MpvEngine::frameLanded(std::int64_t frame) const {
@@ -703,11 +719,10 @@ void MpvEngine::seekLanded() {
 }
 
 void MpvEngine::setDemuxerOffset(double seconds) {
-    if (!mpv_ || seconds == demuxerOffset_)
+    if (!requests_ || seconds == demuxerOffset_)
         return;
     demuxerOffset_ = seconds;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE,
-                           &seconds);
+    requests_->setDouble(mpvname::kHrSeekDemuxerOffset, seconds);
 }
 
 void MpvEngine::holdStart() {
@@ -744,20 +759,18 @@ void MpvEngine::setPause(bool pause) {
     updateLock();
     if (renderer_)
         renderer_->setTimed(!pause);
-    int flag = pause ? 1 : 0;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kPause, MPV_FORMAT_FLAG, &flag);
+    requests_->setFlag(mpvname::kPause, pause);
 }
 
-void MpvEngine::command(std::initializer_list<const char*> args, std::uint64_t userdata) {
-    if (!mpv_)
-        return;
-    std::vector<const char*> argv(args);
-    argv.push_back(nullptr);
-    mpv_command_async(mpv_.get(), userdata, argv.data());
+void MpvEngine::command(std::initializer_list<const char*> args, std::uint64_t userdata,
+                        const char* kind) {
+    if (requests_)
+        requests_->command({args.begin(), args.end()}, userdata, kind);
 }
 
 void MpvEngine::getProperty(const char* name, int format, std::uint64_t userdata) {
-    mpv_get_property_async(mpv_.get(), userdata, name, static_cast<mpv_format>(format));
+    if (requests_)
+        requests_->getProperty(name, format, userdata);
 }
 
 void MpvEngine::setPlayState(EnginePlayState state) {

@@ -19,6 +19,7 @@ struct mpv_event;
 namespace velarion {
 
 class MpvRenderer;
+class MpvRequests;
 
 // Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
 // names libmpv's audio outputs instead of the desktop's ("null": no sound).
@@ -97,7 +98,8 @@ private:
     // was started together with it) has landed; see StartGate.
     void holdStart();
     void cancelHeldStart();
-    void command(std::initializer_list<const char*> args, std::uint64_t userdata);
+    // kind: a waiting request of the same kind is dropped for this one (MpvRequests).
+    void command(std::initializer_list<const char*> args, std::uint64_t userdata, const char* kind);
     void getProperty(const char* name, int format, std::uint64_t userdata);
     void setPlayState(EnginePlayState state);
     void reportPosition(double frame);
@@ -105,6 +107,7 @@ private:
     double clampedFrame(std::int64_t frame) const;
 
     std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
+    std::unique_ptr<MpvRequests> requests_;
     std::unique_ptr<MpvRenderer> renderer_;
     QObject pump_; // receives work queued to the main thread
     std::atomic<bool> drainQueued_{false};

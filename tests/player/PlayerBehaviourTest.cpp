@@ -225,6 +225,37 @@ TEST(PlayerTest, NoPictureOfAPlayingFileShowsAfterAnOpenOrACloseReplacesIt) {
     }
 }
 
+// Thousands of requests without a return to the event loop (a chain of
+// nested lists reopens the player once a level): libmpv's event queue holds
+// a thousand, and a request it refuses or an event it drops must not leave
+// the player waiting for ever. Each burst ends on its last request.
+TEST(PlayerTest, ABurstOfRequestsEndsOnTheLastOne) {
+    constexpr int kBurst = 2000;
+    PlayerHarness h;
+    for (int i = 0; i < kBurst; ++i)
+        h.player->setFileName(fixturePath(i % 2 ? "h264_25.mp4" : "vp9.webm"));
+    h.player->setFileName(fixturePath("h264_60.mp4"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return h.player->OpenState() != kOpenStateOpening; }, kTimeoutMs));
+    ASSERT_EQ(h.player->OpenState(), kOpenStateOpen);
+    EXPECT_EQ(h.player->MediaLength(), 240);
+    EXPECT_TRUE(h.waitShown(0));
+
+    for (int i = 0; i < kBurst; ++i)
+        h.player->setCurrentPosition(i % 200);
+    h.player->setCurrentPosition(123);
+    EXPECT_TRUE(h.waitShown(123)) << "shown " << h.shown();
+
+    for (int i = 0; i < kBurst; ++i) {
+        h.player->Play();
+        h.player->Pause();
+    }
+    h.player->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.shown() > 130; }, kTimeoutMs))
+        << "shown " << h.shown();
+    EXPECT_EQ(h.player->PlayState(), 2);
+}
+
 TEST(PlayerTest, CommandsWhileOpeningApplyOnceOpen) {
     PlayerHarness h;
     h.player->setFileName(fixturePath("h264_25.mp4"));

@@ -20,8 +20,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace velarion {
@@ -102,30 +100,12 @@ const char* environment(const char* name) {
 
 } // namespace
 
-// The probe thread posts its result here; the engine's destructor unhooks it
-// first, so a late probe finds nobody and returns.
-struct MpvEngine::ProbeMailbox {
-    std::mutex mutex;
-    MpvEngine* engine = nullptr;
-
-    void post(std::uint64_t generation, const ProbeResult& result) {
-        std::lock_guard lock(mutex);
-        if (!engine)
-            return;
-        MpvEngine* target = engine;
-        QMetaObject::invokeMethod(
-            &target->pump_, [target, generation, result] { target->onProbed(generation, result); },
-            Qt::QueuedConnection);
-    }
-};
-
 void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
     mpv_terminate_destroy(mpv);
 }
 
-MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
-    mailbox_->engine = this;
+MpvEngine::MpvEngine() {
     // QApplication sets the locale from the environment; libmpv refuses anything but "C".
     std::setlocale(LC_NUMERIC, "C");
     mpv_.reset(mpv_create());
@@ -187,10 +167,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
 
 MpvEngine::~MpvEngine() {
     cancelHeldStart();
-    {
-        std::lock_guard lock(mailbox_->mutex);
-        mailbox_->engine = nullptr;
-    }
+    probe_.reset(); // before pump_, which its result is posted to
     // The render thread first, then the render context, then the handle.
     renderer_.reset();
     mpv_.reset();
@@ -203,6 +180,7 @@ void MpvEngine::setListener(MediaEngineListener* listener) {
 void MpvEngine::open(const std::string& path) {
     const std::uint64_t generation = ++generation_;
     cancelHeldStart();
+    probe_.reset();
     opening_ = {};
     expectedEntry_ = -1;
     fileIsOurs_ = false;
@@ -243,6 +221,7 @@ void MpvEngine::open(const std::string& path) {
 void MpvEngine::close() {
     ++generation_;
     cancelHeldStart();
+    probe_.reset();
     if (openState_ == EngineOpenState::Closed)
         return;
     command({mpvname::kStop}, kReplyNone, kFileRequest);
@@ -590,6 +569,7 @@ void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
 void MpvEngine::onProbed(std::uint64_t generation, const ProbeResult& result) {
     if (openState_ != EngineOpenState::Opening || generation != generation_)
         return;
+    probe_.reset(); // done: its thread ends
     opening_.probed = true;
     opening_.probe = result;
     finishOpening();
@@ -604,9 +584,12 @@ void MpvEngine::finishOpening() {
     // The probe waits until the first picture is out: it would slow it down.
     if (!o.probeStarted) {
         opening_.probeStarted = true;
-        std::thread([mailbox = mailbox_, path = o.path, generation = generation_] {
-            mailbox->post(generation, probeMedia(path));
-        }).detach();
+        probe_ = std::make_unique<ProbeThread>(
+            o.path, [this, generation = generation_](const ProbeResult& result) {
+                QMetaObject::invokeMethod(
+                    &pump_, [this, generation, result] { onProbed(generation, result); },
+                    Qt::QueuedConnection);
+            });
         return;
     }
     if (!o.probed)

@@ -4,6 +4,7 @@
 #include "FrameTiming.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
+#include "ProbeThread.h"
 
 #include <QObject>
 
@@ -50,7 +51,6 @@ private:
     struct HandleDestroyer {
         void operator()(mpv_handle* mpv) const;
     };
-    struct ProbeMailbox;
     // What opening waits for before the medium counts as open.
     struct Opening {
         bool loaded = false;
@@ -111,7 +111,7 @@ private:
     std::unique_ptr<MpvRenderer> renderer_;
     QObject pump_; // receives work queued to the main thread
     std::atomic<bool> drainQueued_{false};
-    std::shared_ptr<ProbeMailbox> mailbox_;
+    std::unique_ptr<ProbeThread> probe_; // while opening, once the first picture is out
     std::atomic<MediaEngineListener*> listener_{nullptr};
 
     EngineOpenState openState_ = EngineOpenState::Closed;

@@ -13,6 +13,7 @@
 namespace velarion {
 
 class PresentationGate;
+class StartGate;
 
 enum class EngineOpenState { Closed, Opening, Open };
 enum class EnginePlayState { Stopped, Paused, Playing, Waiting };
@@ -73,6 +74,9 @@ public:
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.
     virtual void setPresentationGate(std::shared_ptr<PresentationGate> gate) { (void)gate; }
+    // The players of one window share a gate for starts that wait for their
+    // seeks (StartGate); an engine that seeks at once ignores it.
+    virtual void setStartGate(std::shared_ptr<StartGate> gate) { (void)gate; }
 };
 
 } // namespace velarion

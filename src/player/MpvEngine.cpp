@@ -105,7 +105,7 @@ void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
     mpv_terminate_destroy(mpv);
 }
 
-MpvEngine::MpvEngine() {
+MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
     // QApplication sets the locale from the environment; libmpv refuses anything but "C".
     std::setlocale(LC_NUMERIC, "C");
     mpv_.reset(mpv_create());
@@ -333,6 +333,11 @@ QImage MpvEngine::picture() const {
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
     if (renderer_)
         renderer_->setGate(std::move(gate));
+}
+
+void MpvEngine::setStartGate(std::shared_ptr<StartGate> gate) {
+    cancelHeldStart();
+    startGate_ = std::move(gate);
 }
 
 void MpvEngine::drainEvents() {
@@ -698,7 +703,7 @@ void MpvEngine::seekLanded() {
         getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
                     replyData(kReplyEndCheck, seekGeneration_));
     if (startHeld_)
-        StartGate::shared().check();
+        startGate_->check();
 }
 
 void MpvEngine::setDemuxerOffset(double seconds) {
@@ -710,7 +715,7 @@ void MpvEngine::setDemuxerOffset(double seconds) {
 
 void MpvEngine::holdStart() {
     startHeld_ = true;
-    StartGate::shared().hold(
+    startGate_->hold(
         this, [this] { return !seekPending_; },
         [this] {
             startHeld_ = false;
@@ -722,7 +727,7 @@ void MpvEngine::cancelHeldStart() {
     if (!startHeld_)
         return;
     startHeld_ = false;
-    StartGate::shared().cancel(this);
+    startGate_->cancel(this);
 }
 
 void MpvEngine::updateLock() {

@@ -46,6 +46,7 @@ public:
     void setRenderSize(QSize size) override;
     QImage picture() const override;
     void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
+    void setStartGate(std::shared_ptr<StartGate> gate) override;
 
 private:
     struct HandleDestroyer {
@@ -133,8 +134,9 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
-    std::int64_t seekShown_ = 0; // the frame the pending seek shows
-    double demuxerOffset_ = 0;   // seconds; the default again at each open
+    std::int64_t seekShown_ = 0;           // the frame the pending seek shows
+    double demuxerOffset_ = 0;             // seconds; the default again at each open
+    std::shared_ptr<StartGate> startGate_; // its own until a window shares one
     bool startHeld_ = false;
     bool unpaused_ = false;      // as last told to mpv
     bool silenceChosen_ = false; // VELARION_AO=null

@@ -27,7 +27,8 @@ struct MediaFacts {
 };
 
 // Receives what the engine reports. Calls may arrive from inside the engine
-// call that caused them (open reports Opening before it returns).
+// call that caused them (open reports Opening before it returns, close
+// Closed), or later (an open's Open or Closed).
 class MediaEngineListener {
 public:
     // Main thread. facts are those of the medium from Open on, empty otherwise.
@@ -51,9 +52,11 @@ public:
 
     virtual void setListener(MediaEngineListener* listener) = 0;
 
-    // Reports Waiting and Opening before it returns, then Open (with the play
-    // state that AutoStart and the calls made meanwhile ask for) or Closed.
+    // Reports Waiting and Opening before it returns, then, always from a
+    // later turn of the event loop, Open (with the play state that AutoStart
+    // and the calls made meanwhile ask for) or Stopped and Closed.
     virtual void open(const std::string& path) = 0;
+    // Reports Stopped (if it was not) and Closed before it returns.
     virtual void close() = 0;
 
     virtual void play() = 0; // from the end, AutoRewind starts again at frame 0

@@ -207,7 +207,15 @@ void MpvEngine::open(const std::string& path) {
     // A local file, never a protocol, an option or a folder that mpv would list.
     if (!valid() || path.empty() || !isReadableFile(path)) {
         opening_.path = path;
-        failOpening(valid() ? "not a readable file" : "the player could not be set up");
+        // From the event loop, as every other end of an open.
+        const char* reason = valid() ? "not a readable file" : "the player could not be set up";
+        QMetaObject::invokeMethod(
+            &pump_,
+            [this, generation, reason] {
+                if (generation == generation_ && openState_ == EngineOpenState::Opening)
+                    failOpening(reason);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const std::string local = path.front() == '/' ? path : "./" + path;

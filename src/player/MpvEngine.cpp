@@ -127,13 +127,19 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
         mpv_.reset();
         return;
     }
-    // A request libmpv turns down is answered as a failed reply would be.
+    // A request libmpv turns down is answered as a failed reply would be,
+    // from the event loop.
     requests_ = std::make_unique<MpvRequests>(mpv, [this](std::uint64_t userdata, int error) {
-        mpv_event refusal{};
-        refusal.event_id = MPV_EVENT_COMMAND_REPLY;
-        refusal.error = error;
-        refusal.reply_userdata = userdata;
-        handleReply(userdata, refusal);
+        QMetaObject::invokeMethod(
+            &pump_,
+            [this, userdata, error] {
+                mpv_event refusal{};
+                refusal.event_id = MPV_EVENT_COMMAND_REPLY;
+                refusal.error = error;
+                refusal.reply_userdata = userdata;
+                handleReply(userdata, refusal);
+            },
+            Qt::QueuedConnection);
     });
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);

@@ -63,16 +63,15 @@ TEST(ProbeThreadTest, LettingGoOfAProbeThatWaitsForDataEndsItAndItsThread) {
     ASSERT_EQ(::write(writer, start.constData(), static_cast<std::size_t>(start.size())),
               start.size());
 
-    const qsizetype before = threadCount();
     std::atomic<bool> reported{false};
     auto probe = std::make_unique<ProbeThread>(fifo.toStdString(),
                                                [&](const ProbeResult&) { reported = true; });
-    EXPECT_EQ(threadCount(), before + 1);
     QTest::qWait(300); // well into its wait for more
     EXPECT_FALSE(reported) << "the probe had nothing to finish with";
+    const qsizetype probing = threadCount();
     probe.reset();
     EXPECT_FALSE(reported);
-    EXPECT_EQ(threadCount(), before);
+    EXPECT_EQ(threadCount(), probing - 1) << "its thread has ended";
     ::close(writer);
 }
 

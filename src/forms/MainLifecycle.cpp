@@ -106,6 +106,7 @@ TMediaPlayer2* TfrmMain::NewPlayer(QWidget* parent) {
     auto* player =
         engineFactory_ ? new TMediaPlayer2(engineFactory_(), parent) : new TMediaPlayer2(parent);
     player->engine().setPresentationGate(presentationGate_);
+    player->engine().setStartGate(startGate_);
     return player;
 }
 

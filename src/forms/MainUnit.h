@@ -9,6 +9,7 @@
 #include "PresentationGate.h"
 #include "SamplerThread.h"
 #include "SnapshotResult.h"
+#include "StartGate.h"
 #include "TCSpinEdit.h"
 #include "TMediaPlayer2.h"
 #include "WindowState.h"
@@ -466,6 +467,8 @@ private:
     EngineFactory engineFactory_;
     // Shared by the players: while they play, their pictures go up together.
     std::shared_ptr<PresentationGate> presentationGate_ = std::make_shared<PresentationGate>();
+    // Shared by the players: starts held for their seeks begin together.
+    std::shared_ptr<StartGate> startGate_ = std::make_shared<StartGate>();
     std::vector<std::string> params_;
     PlaylistOps playlistOps_;
     QButtonGroup* selGroup_ = nullptr;

@@ -27,18 +27,32 @@ void FakeEngine::setListener(MediaEngineListener* listener) {
 
 void FakeEngine::open(const std::string& path) {
     calls_.push_back("open " + path);
+    const std::uint64_t generation = ++generation_;
     facts_ = {};
     position_ = 0;
+    pendingSeek_.reset();
+    wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
     setPlayState(EnginePlayState::Waiting);
+    if (generation != generation_)
+        return; // a handler opened or closed something else meanwhile
     openState_ = EngineOpenState::Opening;
     if (listener_)
         listener_->engineOpenStateChanged(openState_, facts_);
-    if (openState_ != EngineOpenState::Opening)
-        return; // closed or reopened from inside the event
+    if (generation != generation_)
+        return;
+    QMetaObject::invokeMethod(
+        &pump_, [this, generation, path] { finishOpening(generation, path); },
+        Qt::QueuedConnection);
+}
 
+void FakeEngine::finishOpening(std::uint64_t generation, const std::string& path) {
+    if (generation != generation_ || openState_ != EngineOpenState::Opening)
+        return;
     auto medium = library_ ? library_->find(path) : std::nullopt;
     if (!medium) {
         setPlayState(EnginePlayState::Stopped);
+        if (generation != generation_)
+            return;
         openState_ = EngineOpenState::Closed;
         if (listener_)
             listener_->engineOpenStateChanged(openState_, facts_);
@@ -46,9 +60,11 @@ void FakeEngine::open(const std::string& path) {
     }
     facts_ = {static_cast<double>(medium->frames), medium->frameRate, medium->width,
               medium->height};
-    setPosition(0);
-    setPlayState(autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped);
     openState_ = EngineOpenState::Open;
+    setPosition(pendingSeek_ ? std::min(*pendingSeek_, facts_.frames) : 0);
+    setPlayState(wanted_);
+    if (generation != generation_)
+        return;
     if (listener_) {
         listener_->engineFrameReady();
         listener_->engineOpenStateChanged(openState_, facts_);
@@ -57,6 +73,7 @@ void FakeEngine::open(const std::string& path) {
 
 void FakeEngine::close() {
     calls_.push_back("close");
+    ++generation_;
     if (openState_ == EngineOpenState::Closed)
         return;
     facts_ = {};
@@ -69,6 +86,8 @@ void FakeEngine::close() {
 
 void FakeEngine::play() {
     calls_.push_back("play");
+    if (openState_ == EngineOpenState::Opening)
+        wanted_ = EnginePlayState::Playing;
     if (openState_ != EngineOpenState::Open)
         return;
     if (position_ >= facts_.frames) {
@@ -81,18 +100,26 @@ void FakeEngine::play() {
 
 void FakeEngine::pause() {
     calls_.push_back("pause");
+    if (openState_ == EngineOpenState::Opening)
+        wanted_ = EnginePlayState::Paused;
     if (openState_ == EngineOpenState::Open)
         setPlayState(EnginePlayState::Paused);
 }
 
 void FakeEngine::stop() {
     calls_.push_back("stop");
+    if (openState_ == EngineOpenState::Opening)
+        wanted_ = EnginePlayState::Stopped;
     if (openState_ == EngineOpenState::Open)
         setPlayState(EnginePlayState::Stopped);
 }
 
 void FakeEngine::seek(double frame) {
     calls_.push_back("seek " + std::to_string(static_cast<long long>(frame)));
+    if (openState_ == EngineOpenState::Opening && std::isfinite(frame)) {
+        pendingSeek_ = std::max(0.0, std::trunc(frame));
+        setPosition(*pendingSeek_);
+    }
     if (openState_ != EngineOpenState::Open)
         return;
     setPosition(std::clamp(std::trunc(frame), 0.0, facts_.frames));

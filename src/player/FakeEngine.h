@@ -1,21 +1,26 @@
 #pragma once
 // A scripted engine for deterministic tests of the code that drives players.
-// It plays media that exist only in a FakeMediaLibrary, opens them
-// synchronously, counts positions exactly and moves time only when a test
-// calls advance(). Every call it gets is recorded.
+// It plays media that exist only in a FakeMediaLibrary, ends an open on the
+// next turn of the event loop as the production engine does, counts
+// positions exactly and moves time only when a test calls advance(). Every
+// call it gets is recorded.
 //
 // Typical use:
 //   auto library = std::make_shared<FakeMediaLibrary>();
 //   library->add("/media/a.mp4", {.frames = 100, .width = 320, .height = 240});
 //   TMediaPlayer2 player(std::make_unique<FakeEngine>(library));
 //   auto& fake = static_cast<FakeEngine&>(player.engine());
-//   player.setFileName("/media/a.mp4");   // open-state events 0 -> 5 -> 6 before this returns
+//   player.setFileName("/media/a.mp4");   // open-state event 0 -> 5 before this returns
+//   QCoreApplication::processEvents();    // 5 -> 6
 //   player.Play();
 //   fake.advance(100);                   // play-state event 2 -> 0, position == length == 100
 //   EXPECT_EQ(fake.calls(), (std::vector<std::string>{"open /media/a.mp4", "play"}));
 
 #include "MediaEngine.h"
 
+#include <QObject>
+
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,14 +47,16 @@ private:
 };
 
 // Behaviour, as the production engine's:
-// - open(path): reports play state Waiting and open state Opening, then either
-//   the play state (Stopped, or Playing with AutoStart) and Open with the
-//   medium's facts, or Stopped and Closed for a path not in the library.
-//   All of it happens inside open().
+// - open(path): reports play state Waiting and open state Opening before it
+//   returns; then, from the event loop, either the play state (Stopped, or
+//   Playing with AutoStart) and Open with the medium's facts, or Stopped and
+//   Closed for a path not in the library.
 // - play/pause/stop set the play state at once and report it when it changes;
-//   stop keeps the position. They do nothing while no medium is open.
+//   stop keeps the position. While opening they choose the play state the
+//   open ends in; with no medium they do nothing.
 // - seek(frame) clamps to 0..frames, truncates to a whole frame and reports
-//   the position at once; the play state is kept.
+//   the position at once; the play state is kept. While opening, the open
+//   ends on that frame.
 // - play() at the end (position == frames) rewinds to 0 first when AutoRewind
 //   is on, and does nothing when it is off.
 // - close() reports Stopped (if it was not) and Closed; position and facts
@@ -94,6 +101,7 @@ public:
     int volume() const { return volume_; }
 
 private:
+    void finishOpening(std::uint64_t generation, const std::string& path);
     void setPlayState(EnginePlayState state);
     void setPosition(double frame);
 
@@ -109,6 +117,10 @@ private:
     bool autoStart_ = true;
     bool autoRewind_ = false;
     QSize renderSize_;
+    std::uint64_t generation_ = 0;                      // one per open or close
+    EnginePlayState wanted_ = EnginePlayState::Stopped; // once open
+    std::optional<double> pendingSeek_;
+    QObject pump_; // an open's end is queued to it
 };
 
 } // namespace velarion

@@ -14,6 +14,7 @@
 namespace velarion {
 
 class PresentationGate;
+class StartGate;
 
 enum class EngineOpenState { Closed, Opening, Open };
 enum class EnginePlayState { Stopped, Paused, Playing, Waiting };
@@ -27,7 +28,8 @@ struct MediaFacts {
 };
 
 // Receives what the engine reports. Calls may arrive from inside the engine
-// call that caused them (open reports Opening before it returns).
+// call that caused them (open reports Opening before it returns, close
+// Closed), or later (an open's Open or Closed).
 class MediaEngineListener {
 public:
     // Main thread. facts are those of the medium from Open on, empty otherwise.
@@ -51,9 +53,11 @@ public:
 
     virtual void setListener(MediaEngineListener* listener) = 0;
 
-    // Reports Waiting and Opening before it returns, then Open (with the play
-    // state that AutoStart and the calls made meanwhile ask for) or Closed.
+    // Reports Waiting and Opening before it returns, then, always from a
+    // later turn of the event loop, Open (with the play state that AutoStart
+    // and the calls made meanwhile ask for) or Stopped and Closed.
     virtual void open(const std::string& path) = 0;
+    // Reports Stopped (if it was not) and Closed before it returns.
     virtual void close() = 0;
 
     virtual void play() = 0; // from the end, AutoRewind starts again at frame 0
@@ -84,6 +88,9 @@ public:
     // How long after the time its own clock (its sound) meant it for the
     // latest picture went up, in µs; 0 for an engine without real time.
     virtual std::int64_t pictureDelay() const { return 0; }
+    // The players of one window share a gate for starts that wait for their
+    // seeks (StartGate); an engine that seeks at once ignores it.
+    virtual void setStartGate(std::shared_ptr<StartGate> gate) { (void)gate; }
 };
 
 } // namespace velarion

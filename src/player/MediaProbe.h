@@ -3,6 +3,7 @@
 // a rational and the number of frames, from the first frame's start to the
 // end of the last one.
 
+#include <atomic>
 #include <string>
 
 namespace velarion {
@@ -15,7 +16,8 @@ struct ProbeResult {
 };
 
 // Blocks while it reads the file: call it off the main thread. path is a
-// local path, passed as bytes.
-ProbeResult probeMedia(const std::string& path);
+// local path, passed as bytes. Setting cancelled ends it within a few
+// milliseconds, whatever the file (a FIFO, a stalled disk), with nothing read.
+ProbeResult probeMedia(const std::string& path, const std::atomic<bool>& cancelled);
 
 } // namespace velarion

@@ -3,6 +3,7 @@
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "MpvRenderer.h"
+#include "MpvRequests.h"
 #include "PlayerLog.h"
 #include "StartGate.h"
 
@@ -20,8 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace velarion {
@@ -46,6 +45,10 @@ enum Reply : std::uint64_t {
 };
 constexpr int kReplyShift = 56;
 constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
+
+// Requests that replace one another while they wait for room.
+constexpr const char* kFileRequest = "file"; // a load or a stop
+constexpr const char* kSeekRequest = "seek";
 
 std::uint64_t replyData(Reply kind, std::uint64_t generation) {
     return (std::uint64_t{kind} << kReplyShift) | (generation & kGenerationMask);
@@ -98,30 +101,12 @@ const char* environment(const char* name) {
 
 } // namespace
 
-// The probe thread posts its result here; the engine's destructor unhooks it
-// first, so a late probe finds nobody and returns.
-struct MpvEngine::ProbeMailbox {
-    std::mutex mutex;
-    MpvEngine* engine = nullptr;
-
-    void post(std::uint64_t generation, const ProbeResult& result) {
-        std::lock_guard lock(mutex);
-        if (!engine)
-            return;
-        MpvEngine* target = engine;
-        QMetaObject::invokeMethod(
-            &target->pump_, [target, generation, result] { target->onProbed(generation, result); },
-            Qt::QueuedConnection);
-    }
-};
-
 void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
     mpv_set_wakeup_callback(mpv, nullptr, nullptr);
     mpv_terminate_destroy(mpv);
 }
 
-MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
-    mailbox_->engine = this;
+MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
     // QApplication sets the locale from the environment; libmpv refuses anything but "C".
     std::setlocale(LC_NUMERIC, "C");
     mpv_.reset(mpv_create());
@@ -143,6 +128,20 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
         mpv_.reset();
         return;
     }
+    // A request libmpv turns down is answered as a failed reply would be,
+    // from the event loop.
+    requests_ = std::make_unique<MpvRequests>(mpv, [this](std::uint64_t userdata, int error) {
+        QMetaObject::invokeMethod(
+            &pump_,
+            [this, userdata, error] {
+                mpv_event refusal{};
+                refusal.event_id = MPV_EVENT_COMMAND_REPLY;
+                refusal.error = error;
+                refusal.reply_userdata = userdata;
+                handleReply(userdata, refusal);
+            },
+            Qt::QueuedConnection);
+    });
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, mpvname::kCurrentAo, MPV_FORMAT_STRING);
@@ -176,10 +175,7 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
 MpvEngine::~MpvEngine() {
     cancelHeldStart();
     rejoinPending_ = false;
-    {
-        std::lock_guard lock(mailbox_->mutex);
-        mailbox_->engine = nullptr;
-    }
+    probe_.reset(); // before pump_, which its result is posted to
     // The render thread first, then the render context, then the handle.
     renderer_.reset();
     mpv_.reset();
@@ -193,6 +189,7 @@ void MpvEngine::open(const std::string& path) {
     const std::uint64_t generation = ++generation_;
     cancelHeldStart();
     rejoinPending_ = false;
+    probe_.reset();
     opening_ = {};
     expectedEntry_ = -1;
     fileIsOurs_ = false;
@@ -220,23 +217,33 @@ void MpvEngine::open(const std::string& path) {
     // A local file, never a protocol, an option or a folder that mpv would list.
     if (!valid() || path.empty() || !isReadableFile(path)) {
         opening_.path = path;
-        failOpening(valid() ? "not a readable file" : "the player could not be set up");
+        // From the event loop, as every other end of an open.
+        const char* reason = valid() ? "not a readable file" : "the player could not be set up";
+        QMetaObject::invokeMethod(
+            &pump_,
+            [this, generation, reason] {
+                if (generation == generation_ && openState_ == EngineOpenState::Opening)
+                    failOpening(reason);
+            },
+            Qt::QueuedConnection);
         return;
     }
     const std::string local = path.front() == '/' ? path : "./" + path;
     setPause(true);
     setDemuxerOffset(kDemuxerOffset);
     opening_.path = local;
-    command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation));
+    command({mpvname::kLoadFile, local.c_str(), "replace"}, replyData(kReplyLoad, generation),
+            kFileRequest);
 }
 
 void MpvEngine::close() {
     ++generation_;
     cancelHeldStart();
     rejoinPending_ = false;
+    probe_.reset();
     if (openState_ == EngineOpenState::Closed)
         return;
-    command({mpvname::kStop}, kReplyNone);
+    command({mpvname::kStop}, kReplyNone, kFileRequest);
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -330,17 +337,13 @@ std::int64_t MpvEngine::pictureDelay() const {
 }
 
 void MpvEngine::setMute(bool mute) {
-    if (!mpv_)
-        return;
-    int flag = mute ? 1 : 0;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kMute, MPV_FORMAT_FLAG, &flag);
+    if (requests_)
+        requests_->setFlag(mpvname::kMute, mute);
 }
 
 void MpvEngine::setVolume(int hundredthsOfDecibel) {
-    if (!mpv_)
-        return;
-    double volume = mpvVolume(hundredthsOfDecibel);
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kVolume, MPV_FORMAT_DOUBLE, &volume);
+    if (requests_)
+        requests_->setDouble(mpvname::kVolume, mpvVolume(hundredthsOfDecibel));
 }
 
 void MpvEngine::setAutoStart(bool on) {
@@ -419,21 +422,32 @@ void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
         renderer_->setGate(std::move(gate));
 }
 
+void MpvEngine::setStartGate(std::shared_ptr<StartGate> gate) {
+    cancelHeldStart();
+    startGate_ = std::move(gate);
+}
+
 void MpvEngine::drainEvents() {
     drainQueued_ = false;
     while (mpv_) {
         const mpv_event* event = mpv_wait_event(mpv_.get(), 0);
         if (event->event_id == MPV_EVENT_NONE)
-            return;
+            break;
         handleEvent(*event);
     }
+    if (requests_)
+        requests_->flush();
 }
 
 void MpvEngine::handleEvent(const mpv_event& event) {
     switch (event.event_id) {
     case MPV_EVENT_COMMAND_REPLY:
     case MPV_EVENT_GET_PROPERTY_REPLY:
+        requests_->replied();
         handleReply(event.reply_userdata, event);
+        break;
+    case MPV_EVENT_SET_PROPERTY_REPLY:
+        requests_->replied();
         break;
     case MPV_EVENT_START_FILE: {
         const auto* start = static_cast<const mpv_event_start_file*>(event.data);
@@ -635,7 +649,8 @@ void MpvEngine::followClock() {
     if (std::abs(speed - speed_) < 0.002 && (speed != 1.0 || speed_ == 1.0))
         return;
     speed_ = speed;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kSpeed, MPV_FORMAT_DOUBLE, &speed);
+    if (requests_)
+        requests_->setDouble(mpvname::kSpeed, speed);
 }
 
 // mpv may say it is at its end while its last frame still waits for its
@@ -687,11 +702,12 @@ void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
     if (rejoinPending_ && !renderer_->rejoining()) {
         rejoinPending_ = false;
         if (startHeld_)
-            StartGate::shared().check();
+            startGate_->check();
     }
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
         return;
+    renderer_->reveal(); // rendered after the file's first restart: a frame of its own
     opening_.rendered = true;
     finishOpening();
 }
@@ -699,6 +715,7 @@ void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
 void MpvEngine::onProbed(std::uint64_t generation, const ProbeResult& result) {
     if (openState_ != EngineOpenState::Opening || generation != generation_)
         return;
+    probe_.reset(); // done: its thread ends
     opening_.probed = true;
     opening_.probe = result;
     finishOpening();
@@ -713,9 +730,12 @@ void MpvEngine::finishOpening() {
     // The probe waits until the first picture is out: it would slow it down.
     if (!o.probeStarted) {
         opening_.probeStarted = true;
-        std::thread([mailbox = mailbox_, path = o.path, generation = generation_] {
-            mailbox->post(generation, probeMedia(path));
-        }).detach();
+        probe_ = std::make_unique<ProbeThread>(
+            o.path, [this, generation = generation_](const ProbeResult& result) {
+                QMetaObject::invokeMethod(
+                    &pump_, [this, generation, result] { onProbed(generation, result); },
+                    Qt::QueuedConnection);
+            });
         return;
     }
     if (!o.probed)
@@ -752,7 +772,7 @@ void MpvEngine::finishOpening() {
         setPause(false);
     setPlayState(wanted_);
     if (startHeld_)
-        StartGate::shared().check();
+        startGate_->check();
     if (generation == generation_)
         reportOpenState();
 }
@@ -761,7 +781,7 @@ void MpvEngine::failOpening(const char* reason) {
     qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
     cancelHeldStart();
     rejoinPending_ = false;
-    command({mpvname::kStop}, kReplyNone);
+    command({mpvname::kStop}, kReplyNone, kFileRequest);
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -793,7 +813,7 @@ void MpvEngine::issueSeek() {
     awaitingRestart_ = false;
     updateLock();
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
-            replyData(kReplySeek, ++seekGeneration_));
+            replyData(kReplySeek, ++seekGeneration_), kSeekRequest);
 }
 
 bool MpvEngine::frameLanded(std::int64_t frame) const {
@@ -829,20 +849,19 @@ void MpvEngine::seekLanded() {
         getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
                     replyData(kReplyEndCheck, seekGeneration_));
     if (startHeld_)
-        StartGate::shared().check();
+        startGate_->check();
 }
 
 void MpvEngine::setDemuxerOffset(double seconds) {
-    if (!mpv_ || seconds == demuxerOffset_)
+    if (!requests_ || seconds == demuxerOffset_)
         return;
     demuxerOffset_ = seconds;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE,
-                           &seconds);
+    requests_->setDouble(mpvname::kHrSeekDemuxerOffset, seconds);
 }
 
 void MpvEngine::holdStart() {
     startHeld_ = true;
-    StartGate::shared().hold(
+    startGate_->hold(
         this,
         [this] { return openState_ == EngineOpenState::Open && !seekPending_ && !rejoinPending_; },
         [this] {
@@ -856,7 +875,7 @@ void MpvEngine::cancelHeldStart() {
     if (!startHeld_)
         return;
     startHeld_ = false;
-    StartGate::shared().cancel(this);
+    startGate_->cancel(this);
 }
 
 void MpvEngine::updateLock() {
@@ -878,20 +897,18 @@ void MpvEngine::setPause(bool pause) {
     updateLock();
     if (renderer_)
         renderer_->setTimed(!pause);
-    int flag = pause ? 1 : 0;
-    mpv_set_property_async(mpv_.get(), 0, mpvname::kPause, MPV_FORMAT_FLAG, &flag);
+    requests_->setFlag(mpvname::kPause, pause);
 }
 
-void MpvEngine::command(std::initializer_list<const char*> args, std::uint64_t userdata) {
-    if (!mpv_)
-        return;
-    std::vector<const char*> argv(args);
-    argv.push_back(nullptr);
-    mpv_command_async(mpv_.get(), userdata, argv.data());
+void MpvEngine::command(std::initializer_list<const char*> args, std::uint64_t userdata,
+                        const char* kind) {
+    if (requests_)
+        requests_->command({args.begin(), args.end()}, userdata, kind);
 }
 
 void MpvEngine::getProperty(const char* name, int format, std::uint64_t userdata) {
-    mpv_get_property_async(mpv_.get(), userdata, name, static_cast<mpv_format>(format));
+    if (requests_)
+        requests_->getProperty(name, format, userdata);
 }
 
 void MpvEngine::setPlayState(EnginePlayState state) {

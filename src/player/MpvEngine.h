@@ -4,6 +4,7 @@
 #include "FrameTiming.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
+#include "ProbeThread.h"
 
 #include <QObject>
 
@@ -19,6 +20,7 @@ struct mpv_event;
 namespace velarion {
 
 class MpvRenderer;
+class MpvRequests;
 
 // Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
 // names libmpv's audio outputs instead of the desktop's ("null": no sound).
@@ -47,12 +49,12 @@ public:
     std::int64_t shownFrame() const override;
     void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
     std::int64_t pictureDelay() const override;
+    void setStartGate(std::shared_ptr<StartGate> gate) override;
 
 private:
     struct HandleDestroyer {
         void operator()(mpv_handle* mpv) const;
     };
-    struct ProbeMailbox;
     // What opening waits for before the medium counts as open.
     struct Opening {
         bool loaded = false;
@@ -102,7 +104,8 @@ private:
     // was started together with it) has landed; see StartGate.
     void holdStart();
     void cancelHeldStart();
-    void command(std::initializer_list<const char*> args, std::uint64_t userdata);
+    // kind: a waiting request of the same kind is dropped for this one (MpvRequests).
+    void command(std::initializer_list<const char*> args, std::uint64_t userdata, const char* kind);
     void getProperty(const char* name, int format, std::uint64_t userdata);
     void setPlayState(EnginePlayState state);
     void reportPosition(double frame);
@@ -110,10 +113,11 @@ private:
     double clampedFrame(std::int64_t frame) const;
 
     std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
+    std::unique_ptr<MpvRequests> requests_;
     std::unique_ptr<MpvRenderer> renderer_;
     QObject pump_; // receives work queued to the main thread
     std::atomic<bool> drainQueued_{false};
-    std::shared_ptr<ProbeMailbox> mailbox_;
+    std::unique_ptr<ProbeThread> probe_; // while opening, once the first picture is out
     std::atomic<MediaEngineListener*> listener_{nullptr};
 
     EngineOpenState openState_ = EngineOpenState::Closed;
@@ -135,8 +139,9 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool awaitingRestart_ = false;
-    std::int64_t seekShown_ = 0; // the frame the pending seek shows
-    double demuxerOffset_ = 0;   // seconds; the default again at each open
+    std::int64_t seekShown_ = 0;           // the frame the pending seek shows
+    double demuxerOffset_ = 0;             // seconds; the default again at each open
+    std::shared_ptr<StartGate> startGate_; // its own until a window shares one
     bool startHeld_ = false;
     // At the end, while the window decides whether to go round again, the
     // player keeps its place on the window's clock; going round, it rejoins

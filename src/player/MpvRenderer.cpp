@@ -95,7 +95,16 @@ void MpvRenderer::clear() {
     picture_ = QImage();
     hasPending_ = false;
     held_ = false;
+    hidden_ = true;
     shownFrame_ = -1;
+}
+
+void MpvRenderer::reveal() {
+    {
+        std::lock_guard lock(pictureMutex_);
+        hidden_ = false;
+    }
+    publishPending();
 }
 
 std::uint64_t MpvRenderer::expectedNow() {
@@ -320,7 +329,7 @@ bool MpvRenderer::render(QSize size) {
 void MpvRenderer::publishPending() {
     {
         std::lock_guard lock(pictureMutex_);
-        if (!hasPending_ || held_)
+        if (!hasPending_ || held_ || hidden_)
             return;
         std::swap(picture_, pending_);
         hasPending_ = false;

@@ -57,7 +57,12 @@ public:
     bool held() const;
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
+    // Any thread. Drops the picture, and none goes up until reveal(): mpv
+    // still hands out frames of the previous file for a while after a new
+    // open or a close.
     void clear();
+    // Any thread. Pictures go up again, the latest rendered first.
+    void reveal();
     // Any thread. The next new video frame mpv hands out is this frame of
     // the medium (after an open or a seek); one rendered before is stale and
     // never goes up. Frames count on from it, for mpv drops none.
@@ -125,6 +130,7 @@ private:
     QImage pending_; // rendered, waiting for its display time
     bool hasPending_ = false;
     bool held_ = false;
+    bool hidden_ = false;            // cleared, not yet revealed
     std::int64_t pendingFrame_ = -1; // -1: not a new frame
     std::int64_t shownFrame_ = -1;
     QImage back_; // render thread only

@@ -4,9 +4,11 @@
 // their seeks have landed, so that players started together (seek, play,
 // pause, then play on each) begin on the same tick instead of each when its
 // own seek happens to finish. A seek that never lands holds nobody for long.
-// Main thread only.
+// One gate per window, shared by its players (std::make_shared); its
+// fallback dies with it. Main thread only.
 
-#include <cstdint>
+#include <QTimer>
+
 #include <functional>
 #include <vector>
 
@@ -14,8 +16,9 @@ namespace velarion {
 
 class StartGate {
 public:
-    // The gate of this process's players.
-    static StartGate& shared();
+    StartGate();
+    StartGate(const StartGate&) = delete;
+    StartGate& operator=(const StartGate&) = delete;
 
     // Holds member's start: start() runs once landed() is true for every
     // member held. Holding a member again replaces its entry.
@@ -26,7 +29,6 @@ public:
     void check();
 
 private:
-    StartGate() = default;
     void releaseAll();
 
     struct Held {
@@ -35,7 +37,7 @@ private:
         std::function<void()> start;
     };
     std::vector<Held> held_;
-    std::uint64_t round_ = 0; // one per time the gate fills up; ends its fallback
+    QTimer fallback_; // runs while anyone is held
 };
 
 } // namespace velarion

@@ -53,6 +53,7 @@ protected:
         }
         form_->ListPos[w] = 1;
         form_->Players[w]->setFileName(paths.front());
+        FinishOpens(*form_);
         ASSERT_EQ(form_->Opened[w], 1);
         Fake(form_->Players[w]).clearCalls();
     }
@@ -210,7 +211,8 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     Fill(0, {a_, b_, c_});
     form_->MediaPlayer0->Play();
     form_->mnuFileClose0->trigger();
-    // The next entry plays at once.
+    // The next entry plays once open.
+    FinishOpens(*form_);
     EXPECT_EQ(form_->Playlists[0], (Strings{b_, c_}));
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), b_);
@@ -219,8 +221,10 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     // The last of several: the first entry becomes current.
     form_->ListPos[0] = 2;
     form_->MediaPlayer0->setFileName(c_);
+    FinishOpens(*form_);
     form_->MediaPlayer0->Pause();
     form_->mnuFileClose0->trigger();
+    FinishOpens(*form_);
     EXPECT_EQ(form_->Playlists[0], Strings{b_});
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), b_);
@@ -252,6 +256,7 @@ TEST_F(FilesTest, DropOntoAWindowAppendsAndLoadsTheFirstNewEntryInItsPlayState) 
     ASSERT_GT(longPath.size(), 259u);
 
     ASSERT_TRUE(Drop(InWindow(1), UriList({odd, TempPath("gone.mp4"), longPath})));
+    FinishOpens(*form_);
     EXPECT_EQ(form_->Playlists[1], (Strings{x, odd, longPath}));
     EXPECT_EQ(form_->ListPos[1], 2);
     EXPECT_EQ(Opens(form_->MediaPlayer1), Strings{odd});

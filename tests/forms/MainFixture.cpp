@@ -2,7 +2,11 @@
 
 #include "ErrorBox.h"
 
+#include <QTest>
+
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace velarion::test {
 
@@ -36,8 +40,20 @@ FakeEngine& MainWindowTest::Fake(TMediaPlayer2* player) {
     return static_cast<FakeEngine&>(player->engine());
 }
 
+void MainWindowTest::FinishOpens(const TfrmMain& form) {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&form] {
+            return std::none_of(std::begin(form.Players), std::end(form.Players),
+                                [](const TMediaPlayer2* player) {
+                                    return player && player->OpenState() == kOpenStateOpening;
+                                });
+        },
+        5000));
+}
+
 void MainWindowTest::OpenIn(TfrmMain& form, int w, const std::string& path) {
     form.Players[w]->setFileName(path);
+    FinishOpens(form);
     form.Opened[w] = form.Players[w]->OpenState() != 0 ? 1 : 0;
     form.WindowRedraw();
 }

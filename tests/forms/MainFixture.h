@@ -30,6 +30,9 @@ protected:
     // Opens a medium in window w and marks it open as the open-state
     // handler would, then lays the window out.
     void OpenIn(TfrmMain& form, int w, const std::string& path);
+    // Runs the event loop until no player of the form is opening, as the
+    // program's loop does between two actions of its user.
+    static void FinishOpens(const TfrmMain& form);
 
     std::shared_ptr<FakeMediaLibrary> library_ = std::make_shared<FakeMediaLibrary>();
     QTemporaryDir dir_;

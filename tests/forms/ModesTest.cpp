@@ -142,6 +142,7 @@ TEST_F(MainWindowTest, LowerWindowsKeepTheirStateWhileAbsentAndReopenTheirEntry)
     f.ListPos[3] = 1;
     f.Players[2]->setFileName(b);
     f.Players[3]->setFileName(c);
+    FinishOpens(f);
     ASSERT_EQ(f.Opened[2], 1);
     f.ZoomPercent[2] = 50;
     f.DelayFrames[2] = 7;
@@ -166,13 +167,15 @@ TEST_F(MainWindowTest, LowerWindowsKeepTheirStateWhileAbsentAndReopenTheirEntry)
     f.FrameSamples.Tick(played, frames);
 
     f.btn4Window->click(); // on again
+    FinishOpens(f);
     ASSERT_NE(f.Players[2], nullptr);
     EXPECT_TRUE(Contains(Fake(f.Players[2]).calls(), "open " + b));
     EXPECT_EQ(f.Players[2]->FileName(), b);
     EXPECT_EQ(f.Players[2]->PlayState(), kStopped); // AutoStart is off
     EXPECT_EQ(f.Players[3]->FileName(), c);
-    // The open was not taken for a new medium: the sample row is untouched.
-    EXPECT_EQ(f.FrameSamples.RateDifference(2), 42);
+    // The reopen ends after the mode switch, from the event loop, and the
+    // handler takes it for a new medium: the sample row starts again.
+    EXPECT_EQ(f.FrameSamples.RateDifference(2), 0);
     EXPECT_EQ(f.Opened[2], 1);
     EXPECT_EQ(f.ListPos[2], 2);
     // Laid out from the reopened picture at the kept zoom.

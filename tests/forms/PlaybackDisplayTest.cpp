@@ -84,6 +84,7 @@ TEST_F(PlaybackTest, RateLabelShowsNewestMinusOldestSample) {
 
     // Zeroed by an open-state change: the newest frame against 0.
     f.Players[0]->setFileName(AddMedium("next.mp4", {3000, 320, 240}));
+    FinishOpens(f);
     f.Players[0]->Play();
     Engine(0).advance(40);
     f.SampleFrames();

@@ -60,6 +60,7 @@ TEST_F(PlaybackTest, OpenStateMarksTheWindowAndSetsItsMenusRangeAndLayout) {
 
     // A file that fails to open reports opening, then closed.
     f.Players[1]->setFileName(TempPath("missing.mp4"));
+    FinishOpens(f);
     EXPECT_EQ(f.Opened[1], 0);
     EXPECT_EQ(f.FirstOpened, 3);
 }
@@ -97,12 +98,14 @@ TEST_F(PlaybackTest, EndOfMediumFollowsTheRepeatMode) {
         m.mnuControlRepeatClick(m.RepeatItems[c.mode]);
         m.ListPos[1] = c.from;
         m.Players[1]->setFileName(paths[c.from - 1]);
+        FinishOpens(m);
         m.Players[1]->Play();
         SampleAll(m, 9); // only an open-state change would zero them
         FakeEngine& engine = Fake(m.Players[1]);
         engine.clearCalls();
 
         engine.advance(kClipFrames);
+        FinishOpens(m);
 
         EXPECT_EQ(m.ListPos[1], c.to);
         EXPECT_EQ(m.Players[1]->FileName(), paths[c.to - 1]);
@@ -112,7 +115,9 @@ TEST_F(PlaybackTest, EndOfMediumFollowsTheRepeatMode) {
         EXPECT_EQ(reloaded, c.reloaded);
         EXPECT_EQ(m.Players[1]->PlayState(), c.playing ? kPlaying : kStopped);
         EXPECT_EQ(m.Opened[1], 1);
-        EXPECT_EQ(Newest(m, 1), 9) << "open-state changes of the step are not handled";
+        // The step's own open-state changes are not handled; the end of its
+        // reload comes later, from the event loop, and is.
+        EXPECT_EQ(Newest(m, 1), c.reloaded ? 0 : 9);
         EXPECT_EQ(m.btnPause->isEnabled(), c.playing) << "the buttons follow the new state";
     }
 }
@@ -126,6 +131,7 @@ TEST_F(PlaybackTest, RandomModeDrawsAnyEntryAndReloadsEvenTheSameOne) {
     f.mnuControlRepeatClick(f.pmnuRepeatRandom);
     f.ListPos[0] = 1;
     f.Players[0]->setFileName(paths[0]);
+    FinishOpens(f);
     f.Players[0]->Play();
     std::srand(7);
     std::set<int> drawn;
@@ -134,6 +140,7 @@ TEST_F(PlaybackTest, RandomModeDrawsAnyEntryAndReloadsEvenTheSameOne) {
         const int before = f.ListPos[0];
         Engine(0).clearCalls();
         Engine(0).advance(kClipFrames);
+        FinishOpens(f);
         const int after = f.ListPos[0];
         ASSERT_GE(after, 1);
         ASSERT_LE(after, 4);
@@ -153,6 +160,7 @@ TEST_F(PlaybackTest, OnlyAStopOfAPlayingMediumAtItsLengthIsAnEnd) {
     f.LoadFileToList(0, b);
     f.ListPos[0] = 1;
     f.Players[0]->setFileName(a);
+    FinishOpens(f);
     for (int mode : {kRepeatNone, kRepeatSingle, kRepeatAll, kRepeatRandom}) {
         SCOPED_TRACE(mode);
         f.mnuControlRepeatClick(f.RepeatItems[mode]);
@@ -171,7 +179,9 @@ TEST_F(PlaybackTest, OnlyAStopOfAPlayingMediumAtItsLengthIsAnEnd) {
     }
 }
 
-TEST_F(PlaybackTest, TheNextEntryFailingToOpenLeavesTheWindowMarkedOpen) {
+// The step's reload ends later, from the event loop, and its Closed reaches
+// the handler, which marks the window closed.
+TEST_F(PlaybackTest, TheNextEntryFailingToOpenEndsWithTheWindowMarkedClosed) {
     const std::string a = AddMedium("a.mp4", {kClipFrames, 320, 240});
     f.LoadFileToList(0, a);
     // An entry that exists on disk but that the player cannot open.
@@ -180,12 +190,15 @@ TEST_F(PlaybackTest, TheNextEntryFailingToOpenLeavesTheWindowMarkedOpen) {
     f.LoadFileToList(0, broken);
     f.ListPos[0] = 1;
     f.Players[0]->setFileName(a);
+    FinishOpens(f);
     f.Players[0]->Play();
     Engine(0).advance(kClipFrames);
+    EXPECT_EQ(f.Opened[0], 1) << "the step itself is not handled";
+    FinishOpens(f);
     EXPECT_EQ(f.ListPos[0], 2);
     EXPECT_EQ(f.Players[0]->OpenState(), kOpenStateClosed);
-    EXPECT_EQ(f.Opened[0], 1);
-    EXPECT_EQ(f.FirstOpened, 0);
+    EXPECT_EQ(f.Opened[0], 0);
+    EXPECT_EQ(f.FirstOpened, kWindowCount) << "no window is open";
     // The handler is attached again: a later open is handled.
     SampleAll(f, 9);
     f.Players[0]->setFileName(a);

@@ -19,6 +19,7 @@ protected:
         const std::string path = AddMedium(
             name.empty() ? "clip" + std::to_string(w) + ".mp4" : name, {frames, 320, 240});
         f.Players[w]->setFileName(path);
+        FinishOpens(f);
     }
     FakeEngine& Engine(int w) { return Fake(f.Players[w]); }
     std::vector<std::string> CallsOf(int w) { return Engine(w).calls(); }

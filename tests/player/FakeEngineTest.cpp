@@ -6,6 +6,8 @@
 #include "FrameTiming.h"
 #include "TMediaPlayer2.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,6 +35,13 @@ protected:
         fake.clearCalls();
     }
 
+    // As the program's event loop lets the open end.
+    void Open(const std::string& path) {
+        player.setFileName(path);
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return player.OpenState() != kOpenStateOpening; }, 5000));
+    }
+
     std::shared_ptr<FakeMediaLibrary> library = std::make_shared<FakeMediaLibrary>();
     TMediaPlayer2 player{std::make_unique<FakeEngine>(library)};
     FakeEngine& fake = static_cast<FakeEngine&>(player.engine());
@@ -41,15 +50,18 @@ protected:
     std::vector<std::pair<double, double>> atPlayChange;
 };
 
-TEST_F(FakePlayerTest, OpensInsideTheAssignment) {
+TEST_F(FakePlayerTest, OpensOnTheNextTurnOfTheEventLoop) {
     player.setFileName("/m/a.mp4");
+    EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}}));
+    EXPECT_EQ(plays, (StateChanges{{0, kPlayStateWaiting}}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return player.OpenState() == kOpenStateOpen; }, 5000));
     EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, kOpenStateOpen}}));
     EXPECT_EQ(plays, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 0}}));
     EXPECT_EQ(player.MediaLength(), 100);
     EXPECT_EQ(player.PictureWidth(), 320);
     EXPECT_EQ(frameNumber(player.lastFrame()), 0);
 
-    player.setFileName("/m/sound.wav");
+    Open("/m/sound.wav");
     EXPECT_EQ(player.PictureWidth(), 0);
     EXPECT_EQ(player.MediaLength(), 75);
     EXPECT_TRUE(player.lastFrame().isNull());
@@ -67,13 +79,17 @@ TEST_F(FakePlayerTest, ADetachedHandlerMissesOnlyWhatIsReportedMeanwhile) {
         player.setFileName("/m/sound.wav");
     }
     EXPECT_TRUE(opens.empty());
-    player.setFileName("/m/a.mp4");
+    Open("/m/sound.wav");
+    EXPECT_EQ(opens, (StateChanges{{kOpenStateOpening, kOpenStateOpen}}))
+        << "the end of the open came after the guard";
+    opens.clear();
+    Open("/m/a.mp4");
     EXPECT_EQ(opens, (StateChanges{{kOpenStateOpen, kOpenStateOpening},
                                    {kOpenStateOpening, kOpenStateOpen}}));
 }
 
 TEST_F(FakePlayerTest, UnknownPathsFailToOpen) {
-    player.setFileName("/m/missing.mp4");
+    Open("/m/missing.mp4");
     EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, 0}}));
     EXPECT_EQ(player.PlayState(), 0);
     EXPECT_EQ(player.MediaLength(), 0);
@@ -82,7 +98,7 @@ TEST_F(FakePlayerTest, UnknownPathsFailToOpen) {
 }
 
 TEST_F(FakePlayerTest, PlaysToTheEndWithThePositionAtTheLength) {
-    player.setFileName("/m/a.mp4");
+    Open("/m/a.mp4");
     player.Play();
     fake.advance(30);
     EXPECT_EQ(player.CurrentPosition(), 30);
@@ -99,7 +115,7 @@ TEST_F(FakePlayerTest, PlaysToTheEndWithThePositionAtTheLength) {
 }
 
 TEST_F(FakePlayerTest, PlayAtTheEndRewindsOnlyWithAutoRewind) {
-    player.setFileName("/m/a.mp4");
+    Open("/m/a.mp4");
     player.setCurrentPosition(100);
     player.Play();
     EXPECT_EQ(player.PlayState(), 2);
@@ -114,7 +130,7 @@ TEST_F(FakePlayerTest, PlayAtTheEndRewindsOnlyWithAutoRewind) {
 }
 
 TEST_F(FakePlayerTest, SeeksClampTruncateAndKeepThePlayState) {
-    player.setFileName("/m/a.mp4");
+    Open("/m/a.mp4");
     player.Pause();
     const std::pair<double, double> cases[] = {{-5, 0}, {10.7, 10}, {1000, 100}, {99, 99}, {0, 0}};
     for (auto [written, read] : cases) {
@@ -125,7 +141,7 @@ TEST_F(FakePlayerTest, SeeksClampTruncateAndKeepThePlayState) {
 }
 
 TEST_F(FakePlayerTest, StopKeepsThePositionAndCloseResetsIt) {
-    player.setFileName("/m/a.mp4");
+    Open("/m/a.mp4");
     player.Play();
     fake.advance(40);
     player.Stop();
@@ -140,7 +156,7 @@ TEST_F(FakePlayerTest, StopKeepsThePositionAndCloseResetsIt) {
 
 TEST_F(FakePlayerTest, TimeModeCountsSeconds) {
     library->add("/m/b.mp4", {.frames = 250, .width = 16, .height = 16, .frameRate = 25});
-    player.setFileName("/m/b.mp4");
+    Open("/m/b.mp4");
     player.setDisplayMode(mpTime);
     EXPECT_EQ(player.MediaLength(), 10.0);
     player.setCurrentPosition(2.0);
@@ -161,6 +177,7 @@ TEST(FrameNumberTest, ReadsThePatternAtAnySizeAndRejectsOtherPictures) {
     library->add("/m/a.mp4", {.frames = 4096, .width = 1920, .height = 1080});
     FakeEngine fake(library);
     fake.open("/m/a.mp4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fake.openState() == EngineOpenState::Open; }, 5000));
     for (QSize size : {QSize(1920, 1080), QSize(320, 240), QSize(128, 96), QSize(37, 23)})
         for (int frame : {0, 1, 1365, 2730, 4095}) {
             fake.seek(frame);

@@ -4,6 +4,7 @@
 #include "PlayerHarness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -186,6 +187,73 @@ TEST(PlayerTest, OpeningOverAnotherMediumShowsTheNewFirstFrameAtTheOpenEvent) {
         ASSERT_TRUE(h.openFixture(i % 2 ? "vp9.webm" : "h264_25.mp4"));
         EXPECT_EQ(shownAtOpen, 0) << "round " << i;
     }
+}
+
+// The tone clips tell themselves apart by the colour under the frame number.
+QRgb Background(const QImage& picture) {
+    return picture.isNull() ? 0 : picture.pixel(picture.width() / 2, picture.height() * 3 / 4);
+}
+
+bool SameColour(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) < 24 && std::abs(qGreen(a) - qGreen(b)) < 24 &&
+           std::abs(qBlue(a) - qBlue(b)) < 24;
+}
+
+// mpv hands out frames of the playing file for a while after the engine has
+// asked for another file or none; not one of them may go up.
+TEST(PlayerTest, NoPictureOfAPlayingFileShowsAfterAnOpenOrACloseReplacesIt) {
+    PlayerHarness h;
+    int stale = 0;
+    for (int round = 0; round < 6; ++round) {
+        const bool closing = round % 3 == 2;
+        ASSERT_TRUE(h.openFixture(round % 2 ? "tone_660.mp4" : "tone_440.mp4"));
+        const QRgb old = Background(h.player->lastFrame());
+        h.player->Play();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 20; }, kTimeoutMs));
+        h.player->setFileName(closing ? ""
+                                      : fixturePath(round % 2 ? "tone_440.mp4" : "tone_660.mp4"));
+        // The render thread publishes on its own: watch without the event loop.
+        QElapsedTimer watching;
+        watching.start();
+        while (watching.elapsed() < 300)
+            stale += SameColour(Background(h.player->lastFrame()), old);
+        if (!closing) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return h.player->OpenState() == kOpenStateOpen; },
+                                        kTimeoutMs));
+        }
+        EXPECT_EQ(stale, 0) << "round " << round << (closing ? ", a close" : ", an open");
+    }
+}
+
+// Thousands of requests without a return to the event loop (a chain of
+// nested lists reopens the player once a level): libmpv's event queue holds
+// a thousand, and a request it refuses or an event it drops must not leave
+// the player waiting for ever. Each burst ends on its last request.
+TEST(PlayerTest, ABurstOfRequestsEndsOnTheLastOne) {
+    constexpr int kBurst = 2000;
+    PlayerHarness h;
+    for (int i = 0; i < kBurst; ++i)
+        h.player->setFileName(fixturePath(i % 2 ? "h264_25.mp4" : "vp9.webm"));
+    h.player->setFileName(fixturePath("h264_60.mp4"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return h.player->OpenState() != kOpenStateOpening; }, kTimeoutMs));
+    ASSERT_EQ(h.player->OpenState(), kOpenStateOpen);
+    EXPECT_EQ(h.player->MediaLength(), 240);
+    EXPECT_TRUE(h.waitShown(0));
+
+    for (int i = 0; i < kBurst; ++i)
+        h.player->setCurrentPosition(i % 200);
+    h.player->setCurrentPosition(123);
+    EXPECT_TRUE(h.waitShown(123)) << "shown " << h.shown();
+
+    for (int i = 0; i < kBurst; ++i) {
+        h.player->Play();
+        h.player->Pause();
+    }
+    h.player->Play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return h.shown() > 130; }, kTimeoutMs))
+        << "shown " << h.shown();
+    EXPECT_EQ(h.player->PlayState(), 2);
 }
 
 TEST(PlayerTest, CommandsWhileOpeningApplyOnceOpen) {

@@ -116,6 +116,10 @@ void MpvRenderer::expectFrame(std::int64_t frame) {
     std::lock_guard lock(mutex_);
     nextFrame_ = frame;
     ++expected_;
+    // A picture that waits to go up is of before: a pause that holds the
+    // picture while it seeks back would otherwise put it up as it lands.
+    std::lock_guard pictureLock(pictureMutex_);
+    hasPending_ = false;
 }
 
 void MpvRenderer::anchor(std::int64_t shown) {
@@ -241,14 +245,14 @@ void MpvRenderer::run() {
                     nextFrame_ = rejoinFrame_;
                 if ((target != 0 || rejoins) && !stale)
                     frame = nextFrame_++;
-            }
-            // Shown when mpv means it to be, and while locked together with
-            // the next frame of every other player of the window.
-            if (!stale) {
-                std::lock_guard pictureLock(pictureMutex_);
-                std::swap(pending_, back_);
-                hasPending_ = true;
-                pendingFrame_ = frame;
+                // Shown when mpv means it to be, and while locked together
+                // with the next frame of every other player of the window.
+                if (!stale) {
+                    std::lock_guard pictureLock(pictureMutex_);
+                    std::swap(pending_, back_);
+                    hasPending_ = true;
+                    pendingFrame_ = frame;
+                }
             }
             waitUntil(target);
             std::chrono::microseconds period{0};

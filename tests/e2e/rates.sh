@@ -34,7 +34,7 @@ while [ $cycle -lt 5 ]; do
         click_button 0
     fi
     shot=0
-    while [ $shot -lt 6 ]; do
+    while [ $shot -lt 4 ]; do # five cycles stay well inside the clips' ten seconds
         sleep 0.2
         expect_same_time "playing ($cycle)"
         shot=$((shot + 1))

@@ -19,8 +19,16 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 int main(int argc, char** argv) {
     using namespace velarion;
+
+    // glibc gives each new thread an arena of its own, up to eight per core,
+    // and an arena keeps what its threads freed: every player that four-window
+    // mode or a new file starts brings decoder threads, and the process grew
+    // by hundreds of MiB over a few dozen of them. Two arenas keep it flat.
+    ::mallopt(M_ARENA_MAX, 2);
 
     // Answered before any display or lock: works on a console, and while a
     // copy of the program runs.

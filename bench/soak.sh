@@ -23,6 +23,7 @@ clip() {
 }
 
 . "$root/tests/e2e/xsession.sh"
+screen=$(xwininfo -root | awk '/^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w, h }')
 pinger=""
 stop_pinger() {
     if [ -n "$pinger" ]; then
@@ -90,6 +91,19 @@ place() {
     place=$(geometry)
 }
 
+# Brings the window to one state before its memory is read, since the size
+# of the window and its pictures follow the zoom and the screen mode: all
+# windows targeted, no full screen, 100 % (by way of 50 %, so that it changes).
+settle() {
+    xdotool key Escape Escape ctrl+0
+    set -- $(geometry)
+    [ "$3 $4" != "$screen" ] || alt_enter
+    sleep 0.5
+    menu alt+c z 0
+    menu alt+c z 1
+    sleep 2
+}
+
 # The shared "w" of Rewind and 4WindowMode: the second press reaches it.
 four_window_mode() {
     xdotool key --delay 10 alt+c w w Return
@@ -128,7 +142,8 @@ event() {
     drop)
         set -- $place "$2" "$3" "$4"
         clip "$7"
-        "$x11" drop "$window" $(($1 + $5 * $3 / 1000)) $(($2 + $6 * $4 / 1000)) "$clip" ||
+        "$x11" drop "$window" $(($1 + $5 * $3 / 1000)) $(($2 + $6 * $4 / 1000)) "$clip" \
+            2>>"$work/drops" ||
             drops_refused=$((drops_refused + 1))
         ;;
     open)
@@ -147,6 +162,13 @@ event() {
             sleep 0.2
             xdotool type --delay 2 "$clip"
             xdotool key Return
+            # A dialog that took no path would hold every later event.
+            n=0
+            while xwininfo -id "$dialog" 2>/dev/null | grep -q IsViewable && [ $n -le 20 ]; do
+                n=$((n + 1))
+                sleep 0.05
+            done
+            [ $n -le 20 ] || { xdotool key Escape; dialogs_left=$((dialogs_left + 1)); }
         else
             xdotool key Escape Escape # the window's item was disabled
         fi
@@ -180,6 +202,7 @@ awk -v seed="$seed" -v n=$((seconds * rate + rate)) 'BEGIN {
 
 crashes=0
 drops_refused=0
+dialogs_left=0
 sent=0
 phase=1
 start
@@ -218,12 +241,12 @@ while read -r kind a b c; do
         "$x11" drop "$window" $(($1 + $3 - 5)) $(($2 + $4 - 5)) $(echo $clips | cut -d' ' -f3-4) || true
         menu alt+c p
     fi
+    if [ -z "$baseline" ] && [ $((now - born)) -ge 60000 ]; then
+        settle
+        baseline=$(rss_kib "$app")
+    fi
     if [ "$now" -ge "$next_sample" ]; then
-        rss=$(rss_kib "$app")
-        echo "$(((now - begin) / 1000)) $rss" >>"$samples"
-        if [ -z "$baseline" ] && [ $((now - born)) -ge 60000 ]; then
-            baseline=$rss
-        fi
+        echo "$(((now - begin) / 1000)) $(rss_kib "$app")" >>"$samples"
         next_sample=$((now + 10000))
         xdotool windowfocus "$window" 2>/dev/null || true
     fi
@@ -237,9 +260,10 @@ while read -r kind a b c; do
 done <"$work/plan"
 clock
 elapsed=$((now - begin))
-final=$(rss_kib "$app")
 alive=yes
 kill -0 "$app" 2>/dev/null || { alive=no; crashes=$((crashes + 1)); }
+[ "$alive" = no ] || settle
+final=$(rss_kib "$app")
 stop_pinger
 cat "$work/ping-$app" >>"$work/pings"
 exit_state="the program had ended"
@@ -262,17 +286,17 @@ if [ "$alive" = yes ]; then
     fi
 fi
 
-echo "resident KiB by second:" $(awk '{ printf "%s:%s ", $1, $2 }' "$samples")
+echo "resident KiB by second, as driven:" $(awk '{ printf "%s:%s ", $1, $2 }' "$samples")
 echo "exit: $exit_state"
 awk -v sent="$sent" -v ms="$elapsed" -v seed="$seed" -v refused="$drops_refused" \
-    -v crashes="$crashes" 'BEGIN {
-    printf "events: %d in %.0f s (%.1f a second), seed %s; drops refused %d; crashes %d\n",
-        sent, ms / 1000, sent * 1000 / ms, seed, refused, crashes }'
+    -v left="$dialogs_left" -v crashes="$crashes" 'BEGIN {
+    printf "events: %d in %.0f s (%.1f a second), seed %s; drops refused %d, open dialogs that took no path %d; crashes %d\n",
+        sent, ms / 1000, sent * 1000 / ms, seed, refused, left, crashes }'
 awk '{ p += $2; h += $4; if ($6 > l) l = $6 } END {
     printf "hangs (GUI not answering a ping for over 1 s): %d of %d pings, longest answer %d ms\n",
         h, p, l }' "$work/pings"
 [ -n "$baseline" ] || baseline=$final
 awk -v a="$baseline" -v b="$final" 'BEGIN {
     g = (b - a) / 1024
-    printf "resident: %.1f MiB after the first minute, %.1f MiB at the end\n", a / 1024, b / 1024
+    printf "resident, settled (all windows at 100 %%, no full screen): %.1f MiB after the first minute, %.1f MiB at the end\n", a / 1024, b / 1024
     printf "soak: %.1f MiB, reference 16 MiB, ratio %.2f\n", g, g / 16 }'

@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
     // mode or a new file starts brings decoder threads, and the process grew
     // by hundreds of MiB over a few dozen of them. Two arenas keep it flat.
     ::mallopt(M_ARENA_MAX, 2);
+    // glibc also raises its mmap threshold each time a large block is freed,
+    // up to 32 MiB; pictures and frames, whose sizes change with the zoom and
+    // the screen mode, then fragment the heap. Fixed, they stay mapped and go
+    // back to the system when freed (the soak grew half as fast).
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     // Answered before any display or lock: works on a console, and while a
     // copy of the program runs.

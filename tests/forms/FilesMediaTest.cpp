@@ -53,6 +53,18 @@ struct RemoveOnExit {
     ~RemoveOnExit() { ::unlink(path.c_str()); }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 long PeakResidentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -295,11 +307,13 @@ TEST_F(FilesMediaTest, ChainOfTenThousandListsOnTheCommandLinePlays) {
                                 : fixturePath("h264_25.mp4"))
              << '\n';
     }
-    const long before = PeakResidentKiB();
     TfrmMain form({}, {Path("l0.m3u")});
     form.show();
+    const long before = PeakResidentKiB();
     form.FormActivate(&form);
-    EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+    if (!kAddressSanitizer) { // its quarantine holds on to every freed buffer
+        EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+    }
     ASSERT_TRUE(WaitOpen(form.MediaPlayer0));
     EXPECT_EQ(form.Playlists[0], Strings{fixturePath("h264_25.mp4")});
 

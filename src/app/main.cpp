@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     // glibc also raises its mmap threshold each time a large block is freed,
     // up to 32 MiB; pictures and frames, whose sizes change with the zoom and
     // the screen mode, then fragment the heap. Fixed, they stay mapped and go
-    // back to the system when freed (the soak grew half as fast).
+    // back to the system when freed (ten minutes of the soak: 16 MiB of growth
+    // from 246 MiB, against 25 MiB from 353 MiB).
     ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     // Answered before any display or lock: works on a console, and while a

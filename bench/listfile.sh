@@ -1,5 +1,5 @@
 #!/bin/sh
-# about: reading a list file of 100,000 existing media files into a playlist: time and peak memory, 10,000 vs 100,000 entries
+# about: reading a list file of 100,000 existing media files into a playlist: time and peak memory, 10,000 vs 100,000 entries, and 10^6 entries from seven levels of nested lists
 set -eu
 build=${VELARION_BUILD:?run through bench/run}
 cmake --build "$build" --target velarion_bench_listfile -j8 >/dev/null
@@ -32,4 +32,7 @@ echo "$large" | awk '{ printf "100,000 entries: %s ms, peak RSS %s KiB\n", $2, $
 echo "$small $large" | awk '{
     printf "growth x10 entries: time x%.1f, memory above the 10,000 run %.0f bytes/entry\n",
         $5 / $2, ($6 - $3) * 1024 / ($4 - $1) }'
+# Seven levels of lists, each naming the next ten times: 10^6 entries.
+"$bin" load-nested "$work" 0 | awk '{
+    printf "1,000,000 entries from 1,111,111 nested list opens: %s ms, peak RSS %s KiB\n", $2, $3 }'
 echo "$large" | awk '{ printf "listfile: %s ms\n", $2 }'

@@ -2,6 +2,8 @@
 // time taken and the peak memory of the process.
 //   velarion_bench_listfile prepare DIR COUNT   creates DIR/m<i>.mp4 and DIR/list-<n>.m3u
 //   velarion_bench_listfile load DIR COUNT      loads DIR/list-COUNT.m3u once
+//   velarion_bench_listfile load-nested DIR 0   loads seven levels of lists, each
+//                                               naming the next ten times (10^6 entries)
 #include "Playlist.h"
 
 #include <chrono>
@@ -36,6 +38,9 @@ public:
     int errors = 0;
 };
 
+constexpr int kNestedLevels = 7;
+constexpr long kNestedEntries = 1000000;
+
 std::string MediaName(const std::string& dir, long i) {
     return dir + "/m" + std::to_string(i) + ".mp4";
 }
@@ -65,13 +70,36 @@ int Prepare(const std::string& dir, long count) {
     return 0;
 }
 
-int Load(const std::string& dir, long count) {
+// Seven levels of lists, each naming the next ten times, the last one
+// medium: 10^6 entries from 1,111,111 list opens.
+std::string NestedName(const std::string& dir, int level) {
+    return dir + "/nested-" + std::to_string(level) + ".m3u";
+}
+
+int PrepareNested(const std::string& dir) {
+    for (int level = 1; level <= kNestedLevels; ++level) {
+        std::ofstream list(NestedName(dir, level), std::ios::binary | std::ios::trunc);
+        if (level == kNestedLevels) {
+            list << MediaName(dir, 0) << '\n';
+        }
+        for (int i = 0; level < kNestedLevels && i < 10; ++i) {
+            list << NestedName(dir, level + 1) << '\n';
+        }
+        if (!list) {
+            std::perror("write list file");
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int Load(long count, const std::string& list) {
     velarion::MainWindowState state;
     state.Extensions = {".avi", ".mp4", ".mkv", ".m3u", ".lst"};
     QuietHost host;
     velarion::PlaylistOps ops(state, host);
     const auto start = std::chrono::steady_clock::now();
-    ops.LoadListToList(0, ListName(dir, count));
+    ops.LoadListToList(0, list);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     if (state.ListCount[0] != count || host.errors != 0) {
         std::fprintf(stderr, "loaded %d of %ld entries\n", state.ListCount[0], count);
@@ -88,16 +116,19 @@ int Load(const std::string& dir, long count) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: %s prepare|load DIR COUNT\n", argv[0]);
+        std::fprintf(stderr, "usage: %s prepare|load|load-nested DIR COUNT\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
     const long count = std::strtol(argv[3], nullptr, 10);
     if (mode == "prepare") {
-        return Prepare(argv[2], count);
+        return Prepare(argv[2], count) != 0 || PrepareNested(argv[2]) != 0;
     }
     if (mode == "load") {
-        return Load(argv[2], count);
+        return Load(count, ListName(argv[2], count));
+    }
+    if (mode == "load-nested") {
+        return Load(kNestedEntries, NestedName(argv[2], 1));
     }
     std::fprintf(stderr, "unknown mode %s\n", argv[1]);
     return 2;

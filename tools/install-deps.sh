@@ -12,7 +12,7 @@ PACKAGES="
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libmpv-dev libavformat-dev libavcodec-dev libavutil-dev
     ffmpeg mpv
-    xvfb xauth x11-utils xdotool imagemagick
+    xvfb xauth x11-utils xdotool imagemagick libx11-dev
     fonts-ipafont-gothic
     pulseaudio pulseaudio-utils
     googletest libgtest-dev libgmock-dev

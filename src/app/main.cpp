@@ -22,8 +22,22 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 int main(int argc, char** argv) {
     using namespace velarion;
+
+    // glibc gives each new thread an arena of its own, up to eight per core,
+    // and an arena keeps what its threads freed: every player that four-window
+    // mode or a new file starts brings decoder threads, and the process grew
+    // by hundreds of MiB over a few dozen of them. Two arenas keep it flat.
+    ::mallopt(M_ARENA_MAX, 2);
+    // glibc also raises its mmap threshold each time a large block is freed,
+    // up to 32 MiB; pictures and frames, whose sizes change with the zoom and
+    // the screen mode, then fragment the heap. Fixed, they stay mapped and go
+    // back to the system when freed (ten minutes of the soak: 16 MiB of growth
+    // from 246 MiB, against 25 MiB from 353 MiB).
+    ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     // Answered before any display or lock: works on a console, and while a
     // copy of the program runs.

@@ -112,6 +112,7 @@ bool ListFileReader::Open(const std::string& path, const std::vector<FileIdentit
     buffer_.resize(BufferBytesFor(size));
     begin_ = end_ = 0;
     readOffset_ = 0;
+    size_ = size;
     suspended_ = false;
     eof_ = false;
     return true;

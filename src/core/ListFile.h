@@ -45,6 +45,9 @@ public:
     void Close();
 
     FileIdentity Identity() const { return identity_; }
+    // Size at the open, and the bytes of it handed out as lines so far.
+    int64_t Size() const { return size_; }
+    int64_t Consumed() const { return readOffset_ - static_cast<int64_t>(end_ - begin_); }
     // Bytes of buffer the reader holds: none while suspended or closed.
     std::size_t HeldBytes() const { return buffer_.capacity(); }
 
@@ -59,6 +62,7 @@ private:
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
     int64_t readOffset_ = 0; // file offset of buffer_[end_]
+    int64_t size_ = 0;
     bool suspended_ = false;
     bool eof_ = false;
 };

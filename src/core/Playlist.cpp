@@ -3,6 +3,7 @@
 #include "Extensions.h"
 #include "Messages.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace velarion {
 namespace {
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+// Lines between two steps of a load: often enough for the event loop, rarely
+// enough to cost nothing.
+constexpr unsigned kLinesPerStep = 256;
 
 bool IsM3u(const std::string& path) {
     return ExtensionTest({".m3u", ".m3u8"}, path) == kListFile;
@@ -40,14 +44,14 @@ int PlaylistOps::LoadFileToList(int w, const std::string& path) {
     return result;
 }
 
-int PlaylistOps::AddPath(int w, const std::string& path) {
+int PlaylistOps::AddPath(int w, const std::string& path, ListLoad* load) {
     if (!PathExists(path)) {
-        host_.ShowError(msg::kFileMissing);
+        ShowError(load, msg::kFileMissing);
         return kUnsupportedFile;
     }
     const int type = ExtensionTest(state_.Extensions, path);
     if (type == kUnsupportedFile) {
-        host_.ShowError(msg::kTypeUnsupported);
+        ShowError(load, msg::kTypeUnsupported);
     } else if (type == kMediaFile) {
         state_.Playlists[w].push_back(path);
         ++state_.ListCount[w];
@@ -57,26 +61,41 @@ int PlaylistOps::AddPath(int w, const std::string& path) {
 
 // Nested lists are read with an explicit stack rather than by recursion, so
 // that a long chain of lists cannot exhaust the call stack.
+//
+// Every list's end steps hand entry 0 of the playlist to the player, and the
+// outermost list's come last and win; a nested list's only reach the player
+// when something shows it in between (an error box), so that a chain of
+// thousands of lists opens the medium once.
 void PlaylistOps::LoadListToList(int w, const std::string& path) {
+    ListLoad load{w};
     OpenLists open;
     std::vector<FileIdentity> identities;
-    if (!OpenListFile(path, open, identities)) {
+    if (!OpenListFile(path, open, identities, &load)) {
         return;
     }
+    const int32_t countBefore = state_.ListCount[w];
+    bool cancelled = !host_.ListLoadStep(0.0, 0);
     std::string line;
     bool overlong = false;
+    unsigned lines = 0;
     while (!open.empty()) {
         OpenList& list = open.back();
         ListFileReader& reader = *list.reader;
-        if (!reader.NextLine(line, overlong)) {
-            FinishListFile(w, reader);
+        list.lineStart = reader.Consumed();
+        // A cancelled load ends every open list as if it had been read.
+        if (cancelled || !reader.NextLine(line, overlong)) {
+            FinishListFile(load, reader, open.size() == 1);
             open.pop_back();
             identities.pop_back();
             continue;
         }
+        if (++lines % kLinesPerStep == 0) {
+            cancelled =
+                !host_.ListLoadStep(LoadedFraction(open), state_.ListCount[w] - countBefore);
+        }
         if (overlong) {
             list.firstLine = false;
-            host_.ShowError(msg::kFileMissing); // longer than any path: names no file
+            ShowError(&load, msg::kFileMissing); // longer than any path: names no file
             continue;
         }
         const std::optional<std::string> entry = EntryOfLine(list, line);
@@ -84,10 +103,28 @@ void PlaylistOps::LoadListToList(int w, const std::string& path) {
             continue; // a comment
         }
         // `reader` lives on the heap: still valid after `open` has grown.
-        if (AddPath(w, *entry) == kListFile && OpenListFile(*entry, open, identities)) {
+        if (AddPath(w, *entry, &load) == kListFile &&
+            OpenListFile(*entry, open, identities, &load)) {
             reader.Suspend();
         }
     }
+    host_.ListLoadEnded();
+}
+
+double PlaylistOps::LoadedFraction(const OpenLists& open) {
+    double fraction = 0.0;
+    double share = 1.0;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const ListFileReader& reader = *open[i].reader;
+        const double size = static_cast<double>(std::max<int64_t>(reader.Size(), 1));
+        if (i + 1 < open.size()) {
+            fraction += share * static_cast<double>(open[i].lineStart) / size;
+            share *= static_cast<double>(reader.Consumed() - open[i].lineStart) / size;
+        } else {
+            fraction += share * static_cast<double>(reader.Consumed()) / size;
+        }
+    }
+    return std::clamp(fraction, 0.0, 1.0);
 }
 
 // M3U lists from other players start with a BOM or "#EXTM3U" and carry
@@ -114,9 +151,9 @@ std::optional<std::string> PlaylistOps::EntryOfLine(OpenList& list, const std::s
 }
 
 bool PlaylistOps::OpenListFile(const std::string& path, OpenLists& open,
-                               std::vector<FileIdentity>& identities) {
+                               std::vector<FileIdentity>& identities, ListLoad* load) {
     if (!PathExists(path)) {
-        host_.ShowError(msg::kFileMissing);
+        ShowError(load, msg::kFileMissing);
         return false;
     }
     auto list = std::make_unique<ListFileReader>();
@@ -128,7 +165,18 @@ bool PlaylistOps::OpenListFile(const std::string& path, OpenLists& open,
     return true;
 }
 
-void PlaylistOps::FinishListFile(int w, ListFileReader& list) {
+void PlaylistOps::FinishListFile(ListLoad& load, ListFileReader& list, bool outermost) {
+    list.Close();
+    if (outermost) {
+        load.endStepsPending = false;
+        RunEndSteps(load.w);
+    } else {
+        state_.ListPos[load.w] = 1;
+        load.endStepsPending = true;
+    }
+}
+
+void PlaylistOps::RunEndSteps(int w) {
     const bool player = host_.HasPlayer(w);
     const int32_t playState = player ? host_.PlayState(w) : kStopped;
     state_.ListPos[w] = 1;
@@ -137,11 +185,18 @@ void PlaylistOps::FinishListFile(int w, ListFileReader& list) {
         const std::string first = state_.Playlists[w][0];
         host_.SetFileName(w, first);
     }
-    list.Close();
     host_.WindowRedraw();
     if (loaded) {
         RestorePlayState(host_, w, playState);
     }
+}
+
+void PlaylistOps::ShowError(ListLoad* load, const char* message) {
+    if (load && load->endStepsPending) {
+        load->endStepsPending = false;
+        RunEndSteps(load->w);
+    }
+    host_.ShowError(message);
 }
 
 void RestorePlayState(PlaylistHost& host, int w, int32_t playState) {

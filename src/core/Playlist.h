@@ -27,6 +27,16 @@ public:
     virtual void WindowRedraw() = 0;
     virtual void DetachSeekBarChange() = 0;
     virtual void AttachSeekBarChange() = 0;
+    // A list load calls this at its start and every few hundred lines after,
+    // with how far it has come (0 to 1) and the entries it has added; false
+    // cancels it, keeping those entries. ListLoadEnded follows every load
+    // that started.
+    virtual bool ListLoadStep(double fraction, int32_t entries) {
+        (void)fraction;
+        (void)entries;
+        return true;
+    }
+    virtual void ListLoadEnded() {}
 };
 
 // Detaches the seek bar's change handler while the program itself moves the
@@ -70,14 +80,28 @@ private:
         std::string folder; // the list's own folder, for relative entries
         bool m3u = false;   // "#" lines are comments, a leading BOM is no path
         bool firstLine = true;
+        int64_t lineStart = 0; // file offset of the line being read
     };
     using OpenLists = std::vector<OpenList>;
+    // One load of a list file and the lists nested in it.
+    struct ListLoad {
+        int w = 0;
+        // A nested list ended and its end steps have not reached the player.
+        bool endStepsPending = false;
+    };
 
     // LoadFileToList without reading a list file: the caller reads it.
-    int AddPath(int w, const std::string& path);
+    int AddPath(int w, const std::string& path, ListLoad* load = nullptr);
     bool OpenListFile(const std::string& path, OpenLists& open,
-                      std::vector<FileIdentity>& identities);
-    void FinishListFile(int w, ListFileReader& list);
+                      std::vector<FileIdentity>& identities, ListLoad* load);
+    void FinishListFile(ListLoad& load, ListFileReader& list, bool outermost);
+    void RunEndSteps(int w);
+    // An error box runs the event loop: the player first gets what the
+    // pending end steps would have given it.
+    void ShowError(ListLoad* load, const char* message);
+    // How far the outermost list has come, each nested list filling the
+    // share of the line that names it.
+    static double LoadedFraction(const OpenLists& open);
     // The path a list's line names; none for an M3U comment.
     static std::optional<std::string> EntryOfLine(OpenList& list, const std::string& line);
     // The position, the player and the count after entry k left a list that

@@ -57,4 +57,12 @@ void TfrmMain::AttachSeekBarChange() {
     tbSeekBar->OnChange = [this](QObject* sender) { tbSeekBarChange(sender); };
 }
 
+bool TfrmMain::ListLoadStep(double fraction, int32_t entries) {
+    return listLoadProgress_.Step(fraction, entries);
+}
+
+void TfrmMain::ListLoadEnded() {
+    listLoadProgress_.End();
+}
+
 } // namespace velarion

@@ -4,6 +4,7 @@
 
 #include "CompareView.h"
 #include "FileDialogs.h"
+#include "ListLoadProgress.h"
 #include "MainControls.h"
 #include "Playlist.h"
 #include "PresentationGate.h"
@@ -415,6 +416,8 @@ public:
     void ShowError(const char* message) override;
     void DetachSeekBarChange() override;
     void AttachSeekBarChange() override;
+    bool ListLoadStep(double fraction, int32_t entries) override;
+    void ListLoadEnded() override;
 
     int ParamCount() const { return static_cast<int>(params_.size()); }
     // n is 1-based, as on a command line.
@@ -471,6 +474,7 @@ private:
     std::shared_ptr<StartGate> startGate_ = std::make_shared<StartGate>();
     std::vector<std::string> params_;
     PlaylistOps playlistOps_;
+    ListLoadProgress listLoadProgress_{this};
     QButtonGroup* selGroup_ = nullptr;
     int outerWidth_ = 0; // as the last layout applied it
     bool shownOnce_ = false;

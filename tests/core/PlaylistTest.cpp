@@ -229,7 +229,7 @@ TEST_F(PlaylistTest, WindowWithoutPlayerOnlyGetsTheEntries) {
     EXPECT_EQ(host.Take(), (Calls{"WindowRedraw"}));
 }
 
-TEST_F(PlaylistTest, NestedListsReadInPlaceAndEachRunsTheEndSteps) {
+TEST_F(PlaylistTest, NestedListsReadInPlaceAndTheOutermostEndStepsReachThePlayer) {
     const std::string a = Media("a.mp4"), b = Media("b.mp4"), c = Media("c.mp4");
     const std::string inner1 = dir.Write("inner1.m3u", b + "\n");
     const std::string inner2 = dir.Write("inner2.lst", c + "\n");
@@ -237,11 +237,19 @@ TEST_F(PlaylistTest, NestedListsReadInPlaceAndEachRunsTheEndSteps) {
     host.playState[0] = kPlaying;
     EXPECT_EQ(ops.LoadFileToList(0, outer), 2);
     EXPECT_EQ(List(0), (std::vector<std::string>{b, a, c}));
-    const Calls end = {"PlayState 0", "SetFileName 0 " + b, "WindowRedraw", "Play 0"};
-    Calls expected;
-    for (int i = 0; i < 3; ++i) {
-        expected.insert(expected.end(), end.begin(), end.end());
-    }
+    EXPECT_EQ(host.Take(), (Calls{"PlayState 0", "SetFileName 0 " + b, "WindowRedraw", "Play 0"}));
+}
+
+TEST_F(PlaylistTest, ErrorBoxAfterANestedListShowsItsEndSteps) {
+    const std::string a = Media("a.mp4");
+    const std::string inner = dir.Write("inner.m3u", a + "\n");
+    const std::string outer = dir.Write("outer.m3u", inner + "\n" + (dir / "gone.mp4") + "\n" +
+                                                         (dir / "gone2.mp4") + "\n");
+    ops.LoadListToList(0, outer);
+    const Calls end = {"PlayState 0", "SetFileName 0 " + a, "WindowRedraw", "Stop 0"};
+    Calls expected = end;
+    expected.insert(expected.end(), {"ShowError missing", "ShowError missing"});
+    expected.insert(expected.end(), end.begin(), end.end());
     EXPECT_EQ(host.Take(), expected);
 }
 
@@ -259,8 +267,7 @@ TEST_F(PlaylistTest, ListsThatNameThemselvesAddOnce) {
     dir.Write("B.m3u", b + "\n" + dir.path() + "/./A.m3u\n");
     ops.LoadListToList(1, dir / "A.m3u");
     EXPECT_EQ(List(1), (std::vector<std::string>{a, b}));
-    EXPECT_EQ(host.Take(), (Calls{"PlayState 1", "SetFileName 1 " + a, "WindowRedraw", "Stop 1",
-                                  "PlayState 1", "SetFileName 1 " + a, "WindowRedraw", "Stop 1"}));
+    EXPECT_EQ(host.Take(), (Calls{"PlayState 1", "SetFileName 1 " + a, "WindowRedraw", "Stop 1"}));
 }
 
 TEST_F(PlaylistTest, SameListTwiceInARowIsNotARecursion) {
@@ -333,16 +340,19 @@ TEST_F(PlaylistTest, LongChainOfNestedListsWithFewDescriptors) {
     for (int i = 0; i < kDepth; i += 199) {
         EXPECT_EQ(List(0)[i], dir / ("m" + std::to_string(i) + ".mp4"));
     }
-    const Calls calls = host.Take();
-    EXPECT_EQ(calls.size(), 4u * kDepth); // the end steps of every list
+    // The player is given the first entry once, not once per list.
+    EXPECT_EQ(host.Take(),
+              (Calls{"PlayState 0", "SetFileName 0 " + List(0)[0], "WindowRedraw", "Stop 0"}));
     EXPECT_EQ(state.ListPos[0], 1);
 }
 
 TEST_F(PlaylistTest, ListReplacedWhileANestedOneIsReadEndsThere) {
     const std::string a = Media("a.mp4"), b = Media("b.mp4");
-    // The inner list's end steps replace outer on disk before outer reads on.
+    // The innermost list's end steps, shown before the error box of the
+    // inner list's next line, replace outer on disk before outer reads on.
     const std::string outer = dir / "outer.m3u";
-    const std::string inner = dir.Write("inner.m3u", a + "\n");
+    const std::string innermost = dir.Write("innermost.m3u", a + "\n");
+    const std::string inner = dir.Write("inner.m3u", innermost + "\n" + (dir / "gone.mp4") + "\n");
     dir.Write("outer.m3u", inner + "\n" + b + "\n");
     class ReplacingHost : public RecordingHost {
     public:

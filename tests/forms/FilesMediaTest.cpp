@@ -16,6 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +52,29 @@ struct RemoveOnExit {
     std::string path;
     ~RemoveOnExit() { ::unlink(path.c_str()); }
 };
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+long PeakResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return 0;
+}
 
 bool WaitOpen(TMediaPlayer2* player) {
     return QTest::qWaitFor([&] { return player->OpenState() == kOpenStateOpen; }, 30000);
@@ -250,6 +277,31 @@ TEST_F(FilesMediaTest, RelativeArgumentsStayRelativeAndOpenAsLocalFiles) {
     EXPECT_EQ(form.Playlists[1], Strings{"http://b.mp4"});
     EXPECT_EQ(form.MediaPlayer0->CurrentPosition(), 0.0);
     EXPECT_EQ(form.MediaPlayer1->PictureWidth(), 160);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(FilesMediaTest, ChainOfTenThousandListsOnTheCommandLinePlays) {
+    // Each list names the next; the last names the clip.
+    constexpr int kLists = 10000;
+    for (int i = 0; i < kLists; ++i) {
+        std::ofstream list(Path("l" + std::to_string(i) + ".m3u"), std::ios::binary);
+        list << (i + 1 < kLists ? Path("l" + std::to_string(i + 1) + ".m3u")
+                                : fixturePath("h264_25.mp4"))
+             << '\n';
+    }
+    TfrmMain form({}, {Path("l0.m3u")});
+    form.show();
+    const long before = PeakResidentKiB();
+    form.FormActivate(&form);
+    if (!kAddressSanitizer) { // its quarantine holds on to every freed buffer
+        EXPECT_LT(PeakResidentKiB() - before, 64 * 1024);
+    }
+    ASSERT_TRUE(WaitOpen(form.MediaPlayer0));
+    EXPECT_EQ(form.Playlists[0], Strings{fixturePath("h264_25.mp4")});
+
+    form.mnuControlPlay->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer0->CurrentPosition() > 5; }, 30000))
+        << "at frame " << form.MediaPlayer0->CurrentPosition();
     EXPECT_TRUE(errors_.empty());
 }
 

@@ -115,6 +115,7 @@ std::uint64_t MpvRenderer::expectedNow() {
 void MpvRenderer::expectFrame(std::int64_t frame) {
     std::lock_guard lock(mutex_);
     nextFrame_ = frame;
+    expectedFrame_ = frame;
     ++expected_;
     // A picture that waits to go up is of before: a pause that holds the
     // picture while it seeks back would otherwise put it up as it lands.
@@ -243,7 +244,11 @@ void MpvRenderer::run() {
                 rejoins = !stale && newFrame && rejoinFrame_ >= 0 && rejoinExpected_ == expected;
                 if (rejoins)
                     nextFrame_ = rejoinFrame_;
-                if ((target != 0 || rejoins) && !stale)
+                // Paused, a new frame is the one asked for, however many mpv
+                // hands out on its way there (one of before, late).
+                if (!stale && newFrame && !timed_ && !rejoins)
+                    nextFrame_ = expectedFrame_;
+                if ((target != 0 || rejoins || (newFrame && !timed_)) && !stale)
                     frame = nextFrame_++;
                 // Shown when mpv means it to be, and while locked together
                 // with the next frame of every other player of the window.

@@ -118,6 +118,7 @@ private:
     bool timed_ = false;
     bool locked_ = false;
     std::int64_t nextFrame_ = 0;
+    std::int64_t expectedFrame_ = 0;   // as given to expectFrame
     std::uint64_t expected_ = 0;       // one per expectFrame
     std::uint64_t rejoinExpected_ = 0; // the expectFrame that rejoin() goes with
     std::int64_t rejoinFrame_ = -1;

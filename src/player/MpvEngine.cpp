@@ -3,8 +3,10 @@
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "MpvRenderer.h"
+#include "PictureCache.h"
 #include "PlayerLog.h"
 #include "StartGate.h"
+#include "StepDecoder.h"
 
 #include <mpv/client.h>
 
@@ -168,8 +170,14 @@ MpvEngine::MpvEngine() : mailbox_(std::make_shared<ProbeMailbox>()) {
             if (MediaEngineListener* listener = listener_)
                 listener->engineFrameReady();
         });
-    if (!renderer_->valid())
+    if (!renderer_->valid()) {
         renderer_.reset();
+        return;
+    }
+    if (const std::size_t budget = PictureCache::budgetFromEnvironment(); budget > 0) {
+        cache_ = std::make_unique<PictureCache>(budget);
+        stepDecoder_ = std::make_unique<StepDecoder>(*cache_);
+    }
 }
 
 MpvEngine::~MpvEngine() {
@@ -179,6 +187,7 @@ MpvEngine::~MpvEngine() {
         mailbox_->engine = nullptr;
     }
     // The render thread first, then the render context, then the handle.
+    stepDecoder_.reset();
     renderer_.reset();
     mpv_.reset();
 }
@@ -200,6 +209,8 @@ void MpvEngine::open(const std::string& path) {
     awaitingRestart_ = false;
     pendingSeek_.reset();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
+    if (stepDecoder_)
+        stepDecoder_->close();
     if (renderer_) {
         renderer_->clear();
         renderer_->expectFrame(0);
@@ -232,6 +243,8 @@ void MpvEngine::close() {
     if (openState_ == EngineOpenState::Closed)
         return;
     command({mpvname::kStop}, kReplyNone);
+    if (stepDecoder_)
+        stepDecoder_->close();
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -256,6 +269,8 @@ void MpvEngine::play() {
             return;
         seekTo(0);
     }
+    if (stepDecoder_)
+        stepDecoder_->idle();
     // From a pause, a start waits for the frame that a seek is still fetching.
     if (!startHeld_) {
         if (playState_ != EnginePlayState::Playing && seekPending_)
@@ -296,6 +311,7 @@ void MpvEngine::halt(EnginePlayState state) {
         setPause(true);
     }
     setPlayState(state);
+    followSteps(StepDirection::None, true);
 }
 
 void MpvEngine::seek(double frame) {
@@ -306,8 +322,27 @@ void MpvEngine::seek(double frame) {
         reportPosition(*pendingSeek_);
         return;
     }
-    if (openState_ == EngineOpenState::Open)
+    if (openState_ != EngineOpenState::Open)
+        return;
+    if (playState_ == EnginePlayState::Playing) {
         seekTo(frame);
+        return;
+    }
+    // A step onto a cached frame shows it at once; libmpv seeks to it behind it.
+    const double last = std::max(0.0, facts_.frames - 1);
+    const auto from = static_cast<std::int64_t>(std::min(position_, last));
+    const auto to = static_cast<std::int64_t>(std::clamp(std::trunc(frame), 0.0, last));
+    const QImage cached = cache_ ? cache_->find(to) : QImage();
+    if (!cached.isNull())
+        renderer_->showCached(cached, to);
+    else
+        renderer_->endCached();
+    seekTo(frame);
+    const bool step = std::abs(to - from) == 1;
+    followSteps(!step       ? StepDirection::None
+                : to < from ? StepDirection::Back
+                            : StepDirection::Forward,
+                !step);
 }
 
 void MpvEngine::setMute(bool mute) {
@@ -335,6 +370,8 @@ void MpvEngine::setAutoRewind(bool on) {
 void MpvEngine::setRenderSize(QSize size) {
     if (renderer_)
         renderer_->setSize(size);
+    if (stepDecoder_)
+        stepDecoder_->setSize(size);
 }
 
 QImage MpvEngine::picture() const {
@@ -616,12 +653,16 @@ void MpvEngine::finishOpening() {
     openState_ = EngineOpenState::Open;
 
     const std::uint64_t generation = generation_;
+    if (stepDecoder_ && picture)
+        stepDecoder_->open(o.path, clock_, static_cast<std::int64_t>(facts.frames));
     if (pendingSeek_) {
         seekTo(*pendingSeek_);
     } else {
         renderer_->anchor(0); // the first picture is out
         reportPosition(0);
     }
+    if (wanted_ != EnginePlayState::Playing)
+        followSteps(StepDirection::None, true);
     if (wanted_ == EnginePlayState::Playing)
         setPause(false);
     setPlayState(wanted_);
@@ -633,6 +674,8 @@ void MpvEngine::failOpening(const char* reason) {
     qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
     cancelHeldStart();
     command({mpvname::kStop}, kReplyNone);
+    if (stepDecoder_)
+        stepDecoder_->close();
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -717,6 +760,14 @@ void MpvEngine::holdStart() {
             startHeld_ = false;
             setPause(false);
         });
+}
+
+void MpvEngine::followSteps(StepDirection direction, bool cancel) {
+    if (stepDecoder_ && openState_ == EngineOpenState::Open && facts_.width > 0)
+        stepDecoder_->follow(seekPending_
+                                 ? seekShown_
+                                 : static_cast<std::int64_t>(clampedFrame(renderer_->shownFrame())),
+                             direction, cancel);
 }
 
 void MpvEngine::cancelHeldStart() {

@@ -4,6 +4,7 @@
 #include "FrameTiming.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
+#include "StepWindow.h"
 
 #include <QObject>
 
@@ -19,9 +20,13 @@ struct mpv_event;
 namespace velarion {
 
 class MpvRenderer;
+class PictureCache;
+class StepDecoder;
 
 // Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
-// names libmpv's audio outputs instead of the desktop's ("null": no sound).
+// names libmpv's audio outputs instead of the desktop's ("null": no sound);
+// VELARION_PICTURE_CACHE_MIB is the budget of the pictures kept around the
+// position for frame steps.
 class MpvEngine final : public MediaEngine {
 public:
     MpvEngine();
@@ -44,6 +49,8 @@ public:
     void setRenderSize(QSize size) override;
     QImage picture() const override;
     void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
+    // The pictures kept for frame steps; null when the budget is 0.
+    const PictureCache* pictureCache() const { return cache_.get(); }
 
 private:
     struct HandleDestroyer {
@@ -97,6 +104,8 @@ private:
     // was started together with it) has landed; see StartGate.
     void holdStart();
     void cancelHeldStart();
+    // The picture cache moves with the position while not playing.
+    void followSteps(StepDirection direction, bool cancel);
     void command(std::initializer_list<const char*> args, std::uint64_t userdata);
     void getProperty(const char* name, int format, std::uint64_t userdata);
     void setPlayState(EnginePlayState state);
@@ -106,6 +115,8 @@ private:
 
     std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
     std::unique_ptr<MpvRenderer> renderer_;
+    std::unique_ptr<PictureCache> cache_;
+    std::unique_ptr<StepDecoder> stepDecoder_;
     QObject pump_; // receives work queued to the main thread
     std::atomic<bool> drainQueued_{false};
     std::shared_ptr<ProbeMailbox> mailbox_;

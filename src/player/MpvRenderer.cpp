@@ -1,11 +1,12 @@
 #include "MpvRenderer.h"
 
+#include "AlignedImage.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 namespace velarion {
 
@@ -13,22 +14,9 @@ namespace {
 
 // A player laid out at 0 x 0 still renders, small, so that it keeps pace.
 constexpr QSize kHiddenSize(128, 96);
-// libmpv's software renderer is fastest with 64-byte aligned lines.
-constexpr std::size_t kAlignment = 64;
 // A picture waits for its display time at most this long (mpv hands frames
 // out 50 ms early by default).
 constexpr std::int64_t kMaxWaitUs = 100000;
-
-QImage alignedImage(QSize size) {
-    const std::size_t stride =
-        (static_cast<std::size_t>(size.width()) * 4 + kAlignment - 1) / kAlignment * kAlignment;
-    auto* bits = static_cast<uchar*>(std::aligned_alloc(kAlignment, stride * size.height()));
-    if (!bits)
-        return {};
-    return QImage(
-        bits, size.width(), size.height(), static_cast<qsizetype>(stride), QImage::Format_RGB32,
-        [](void* data) { std::free(data); }, bits);
-}
 
 } // namespace
 
@@ -95,6 +83,7 @@ void MpvRenderer::clear() {
     picture_ = QImage();
     hasPending_ = false;
     held_ = false;
+    cached_ = false;
     shownFrame_ = -1;
 }
 
@@ -151,12 +140,50 @@ void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod) 
 }
 
 void MpvRenderer::setHeld(bool held) {
+    bool cached = false;
     {
         std::lock_guard lock(pictureMutex_);
-        held_ = held;
+        cached = !held && cached_;
+        if (!cached)
+            held_ = held;
     }
-    if (!held)
+    if (cached)
+        endCached();
+    else if (!held)
         publishPending();
+}
+
+void MpvRenderer::showCached(const QImage& picture, std::int64_t frame) {
+    {
+        std::lock_guard lock(pictureMutex_);
+        picture_ = picture;
+        shownFrame_ = frame;
+        hasPending_ = false;
+        held_ = true;
+        cached_ = true;
+    }
+    onPublished_();
+}
+
+void MpvRenderer::endCached() {
+    QSize cachedSize;
+    {
+        std::lock_guard lock(pictureMutex_);
+        if (!cached_)
+            return;
+        cached_ = false;
+        held_ = false;
+        hasPending_ = false;
+        cachedSize = picture_.size();
+    }
+    // Cached at a size since given up: the frame is rendered again at the new one.
+    bool resized = false;
+    {
+        std::lock_guard lock(mutex_);
+        resized = cachedSize != (size_.isEmpty() ? kHiddenSize : size_);
+    }
+    if (resized)
+        requestRender();
 }
 
 void MpvRenderer::onUpdate(void* self) {

@@ -53,6 +53,13 @@ public:
     // release the latest goes up (a pause keeps the frame on the screen
     // while the player seeks back to it).
     void setHeld(bool held);
+    // Any thread. Puts a picture of frame from the picture cache up at once
+    // and holds it until setHeld(false) or endCached(): what libmpv renders
+    // meanwhile on its way to that frame is dropped (the same picture, or an
+    // older one).
+    void showCached(const QImage& picture, std::int64_t frame);
+    // Any thread. The next new frame goes up again.
+    void endCached();
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
     void clear();
@@ -108,6 +115,7 @@ private:
     QImage pending_; // rendered, waiting for its display time
     bool hasPending_ = false;
     bool held_ = false;
+    bool cached_ = false;            // the picture came from the cache
     std::int64_t pendingFrame_ = -1; // -1: not a new frame
     std::int64_t shownFrame_ = -1;
     QImage back_; // render thread only

@@ -11,6 +11,7 @@
 #include <mpv/client.h>
 
 #include <QMetaObject>
+#include <QTimer>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +32,9 @@ namespace {
 
 // Audio-only media have no frames; their positions count at this nominal rate.
 constexpr double kAudioOnlyFrameRate = 25.0;
+// A step shown from the picture cache seeks libmpv once no step has followed
+// for this long (key repeat steps every 33 ms).
+constexpr int kDeferredSeekMs = 100;
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -206,6 +210,7 @@ void MpvEngine::open(const std::string& path) {
     position_ = 0;
     atEnd_ = false;
     seekPending_ = false;
+    seekDeferred_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
@@ -250,6 +255,7 @@ void MpvEngine::close() {
     facts_ = {};
     atEnd_ = false;
     seekPending_ = false;
+    seekDeferred_ = false;
     setPlayState(EnginePlayState::Stopped);
     reportPosition(0);
     openState_ = EngineOpenState::Closed;
@@ -271,6 +277,8 @@ void MpvEngine::play() {
     }
     if (stepDecoder_)
         stepDecoder_->idle();
+    if (seekDeferred_)
+        issueSeek();
     // From a pause, a start waits for the frame that a seek is still fetching.
     if (!startHeld_) {
         if (playState_ != EnginePlayState::Playing && seekPending_)
@@ -337,7 +345,7 @@ void MpvEngine::seek(double frame) {
         renderer_->showCached(cached, to);
     else
         renderer_->endCached();
-    seekTo(frame);
+    seekTo(frame, !cached.isNull());
     const bool step = std::abs(to - from) == 1;
     followSteps(!step       ? StepDirection::None
                 : to < from ? StepDirection::Back
@@ -689,19 +697,41 @@ void MpvEngine::failOpening(const char* reason) {
     reportOpenState();
 }
 
-void MpvEngine::seekTo(double frame) {
+void MpvEngine::seekTo(double frame, bool behind) {
     const double target = std::clamp(std::trunc(frame), 0.0, facts_.frames);
     atEnd_ = false;
     reportPosition(target);
     // The end position shows the last frame.
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
     renderer_->expectFrame(seekShown_);
-    issueSeek();
+    if (behind)
+        deferSeek();
+    else
+        issueSeek();
+}
+
+// Steps held down come faster than libmpv seeks; each seek would start its
+// decoding again from the key frame, taking the processor from the cache's
+// decoder. libmpv goes to the frame once the steps pause.
+void MpvEngine::deferSeek() {
+    seekPending_ = true;
+    seekDeferred_ = true;
+    awaitingRestart_ = false;
+    ++seekGeneration_; // what an earlier seek still reports is not this one's
+    updateLock();
+    QTimer::singleShot(kDeferredSeekMs, &pump_, [this, token = seekGeneration_] {
+        if (!seekDeferred_ || seekGeneration_ != token || openState_ != EngineOpenState::Open)
+            return;
+        issueSeek();
+        if (stepDecoder_)
+            stepDecoder_->settle();
+    });
 }
 
 void MpvEngine::issueSeek() {
     const std::string time = formatSeconds(clock_.timeOf(seekShown_));
     seekPending_ = true;
+    seekDeferred_ = false;
     awaitingRestart_ = false;
     updateLock();
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},

@@ -87,8 +87,10 @@ private:
     void failOpening(const char* reason);
     void handleAudioOutput(const char* name);
 
-    void seekTo(double frame);
+    // behind: the picture is already up; libmpv may go there a little later.
+    void seekTo(double frame, bool behind = false);
     void issueSeek();
+    void deferSeek();
     bool frameLanded(std::int64_t frame) const;
     void retrySeek();
     void seekLanded();
@@ -140,6 +142,7 @@ private:
     bool atEnd_ = false;
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
+    bool seekDeferred_ = false; // pending, not yet sent to libmpv
     bool awaitingRestart_ = false;
     std::int64_t seekShown_ = 0; // the frame the pending seek shows
     double demuxerOffset_ = 0;   // seconds; the default again at each open

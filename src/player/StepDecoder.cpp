@@ -108,7 +108,12 @@ void StepDecoder::follow(std::int64_t position, StepDirection direction, bool ca
         w.active = true;
         w.position = position;
         w.direction = direction;
+        w.travelling = direction != StepDirection::None;
     });
+}
+
+void StepDecoder::settle() {
+    wanted([](Wanted& w) { w.travelling = false; });
 }
 
 void StepDecoder::idle() {
@@ -194,7 +199,7 @@ void StepDecoder::run() {
             continue;
         const std::uint64_t epoch = cache_.epoch();
         const FrameRange run = nextRun(
-            want.position, want.direction, cache_.window(),
+            want.position, want.direction, want.travelling, cache_.window(),
             [this](std::int64_t frame) { return cache_.contains(frame); }, nextFrame_);
         if (!run.empty())
             worked = decodeRun(run, epoch);

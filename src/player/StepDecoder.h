@@ -43,6 +43,8 @@ public:
     // Main thread. The cache's window moves to position, leaning towards
     // direction; cancel ends the work for the old position (a seek, not a step).
     void follow(std::int64_t position, StepDirection direction, bool cancel);
+    // Main thread. The steps have paused: the whole window is filled.
+    void settle();
     // Main thread. Nothing is decoded until the next follow (while playing).
     void idle();
 
@@ -55,6 +57,7 @@ private:
         bool active = false;
         std::int64_t position = 0;
         StepDirection direction = StepDirection::None;
+        bool travelling = false;
     };
 
     void wanted(const std::function<void(Wanted&)>& change);

@@ -10,11 +10,13 @@ FrameRange cacheWindow(std::int64_t position, StepDirection direction, std::int6
         return {};
     capacity = std::min(capacity, frames);
     position = std::clamp<std::int64_t>(position, 0, frames - 1);
+    // Travelling, a few frames stay on the other side for a change of mind.
+    const std::int64_t few = std::min(capacity - 1, std::max<std::int64_t>(1, capacity / 16));
     std::int64_t behind = (capacity - 1) / 2;
     if (direction == StepDirection::Back)
-        behind = (capacity - 1) * 3 / 4;
+        behind = capacity - 1 - few;
     else if (direction == StepDirection::Forward)
-        behind = (capacity - 1) / 4;
+        behind = few;
     // Against either end of the medium the rest goes to the other side.
     const std::int64_t first = std::clamp(position - behind, std::int64_t{0}, frames - capacity);
     return {first, first + capacity - 1};
@@ -28,8 +30,9 @@ bool worthSeeking(std::int64_t length, std::int64_t distance, std::int64_t chunk
     return length >= chunk || distance <= chunk || !grows;
 }
 
-FrameRange behindRun(std::int64_t position, StepDirection direction, FrameRange window,
-                     const std::function<bool(std::int64_t)>& cached, std::int64_t chunk) {
+FrameRange behindRun(std::int64_t position, StepDirection direction, bool travelling,
+                     FrameRange window, const std::function<bool(std::int64_t)>& cached,
+                     std::int64_t chunk) {
     std::int64_t last = std::min(position - 1, window.last);
     while (last >= window.first && cached(last))
         --last;
@@ -38,15 +41,15 @@ FrameRange behindRun(std::int64_t position, StepDirection direction, FrameRange 
     std::int64_t first = last;
     while (first > window.first && first > last - chunk + 1 && !cached(first - 1))
         --first;
-    const bool grows = direction == StepDirection::Back && first == window.first;
+    const bool grows = travelling && direction == StepDirection::Back && first == window.first;
     if (!worthSeeking(last - first + 1, position - last, chunk, grows))
         return {};
     return {first, last};
 }
 
-FrameRange aheadRun(std::int64_t position, StepDirection direction, FrameRange window,
-                    const std::function<bool(std::int64_t)>& cached, std::int64_t chunk,
-                    std::int64_t decoderNext) {
+FrameRange aheadRun(std::int64_t position, StepDirection direction, bool travelling,
+                    FrameRange window, const std::function<bool(std::int64_t)>& cached,
+                    std::int64_t chunk, std::int64_t decoderNext) {
     std::int64_t first = std::max(position, window.first);
     while (first <= window.last && cached(first))
         ++first;
@@ -55,7 +58,7 @@ FrameRange aheadRun(std::int64_t position, StepDirection direction, FrameRange w
     std::int64_t last = first;
     while (last < window.last && !cached(last + 1))
         ++last;
-    const bool grows = direction == StepDirection::Forward && last == window.last;
+    const bool grows = travelling && direction == StepDirection::Forward && last == window.last;
     if (first != decoderNext && !worthSeeking(last - first + 1, first - position, chunk, grows))
         return {};
     return {first, last};
@@ -63,13 +66,17 @@ FrameRange aheadRun(std::int64_t position, StepDirection direction, FrameRange w
 
 } // namespace
 
-FrameRange nextRun(std::int64_t position, StepDirection direction, FrameRange window,
-                   const std::function<bool(std::int64_t)>& cached, std::int64_t decoderNext) {
+FrameRange nextRun(std::int64_t position, StepDirection direction, bool travelling,
+                   FrameRange window, const std::function<bool(std::int64_t)>& cached,
+                   std::int64_t decoderNext) {
     if (window.empty())
         return {};
-    const std::int64_t chunk = std::max<std::int64_t>(1, window.size() / 4);
-    const FrameRange behind = behindRun(position, direction, window, cached, chunk);
-    const FrameRange ahead = aheadRun(position, direction, window, cached, chunk, decoderNext);
+    // Large enough that seeks keep up with steps held down, small enough that
+    // the nearest chunk comes before the user reaches it.
+    const std::int64_t chunk = std::max<std::int64_t>(1, window.size() * 2 / 5);
+    const FrameRange behind = behindRun(position, direction, travelling, window, cached, chunk);
+    const FrameRange ahead =
+        aheadRun(position, direction, travelling, window, cached, chunk, decoderNext);
     if (direction == StepDirection::Forward)
         return ahead.empty() ? behind : ahead;
     return behind.empty() ? ahead : behind;

@@ -23,14 +23,17 @@ struct FrameRange {
     bool operator==(const FrameRange&) const = default;
 };
 
-// capacity frames around position within a medium of frames frames, three
-// quarters on the side of travel, half each way without one.
+// capacity frames around position within a medium of frames frames, nearly
+// all on the side of travel, half each way without one.
 FrameRange cacheWindow(std::int64_t position, StepDirection direction, std::int64_t capacity,
                        std::int64_t frames);
 
-// The next frames to decode, or an empty range. decoderNext is the frame the
-// decoder gives next without a seek (-1: it must seek).
-FrameRange nextRun(std::int64_t position, StepDirection direction, FrameRange window,
-                   const std::function<bool(std::int64_t)>& cached, std::int64_t decoderNext);
+// The next frames to decode, or an empty range. While steps keep coming
+// (travelling), a short gap at the far end waits until the window has slid
+// far enough to make a seek worth it. decoderNext is the frame the decoder
+// gives next without a seek (-1: it must seek).
+FrameRange nextRun(std::int64_t position, StepDirection direction, bool travelling,
+                   FrameRange window, const std::function<bool(std::int64_t)>& cached,
+                   std::int64_t decoderNext);
 
 } // namespace velarion

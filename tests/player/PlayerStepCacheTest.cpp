@@ -145,8 +145,10 @@ TEST(PlayerStepCacheTest, SmallBudgetKeepsTheFramesNearestThePosition) {
     EXPECT_LE(cache.bytes(), 1u << 20);
     // Stepping back, the window leans back and still holds no more.
     expectInstantSteps(h, {-1, -1, -1});
-    ASSERT_TRUE(cachedAll(h, 297 - 9, 297 + 3));
+    ASSERT_TRUE(cachedAll(h, 297 - 10, 297));
     EXPECT_LE(cache.frames().size(), 13u);
+    for (std::int64_t frame : cache.frames())
+        EXPECT_LE(std::abs(frame - 297), 12);
     expectCacheExact(h, kSmall);
 }
 

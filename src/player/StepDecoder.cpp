@@ -8,6 +8,9 @@
 #include <mpv/client.h>
 #include <mpv/render.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
@@ -22,6 +25,7 @@ constexpr QSize kScratchSize(64, 48);
 constexpr int kLoadTimeoutMs = 10000;
 constexpr int kSeekTimeoutMs = 5000;
 constexpr int kIdleWaitMs = 200;
+constexpr int kNiceness = 5;
 
 std::string formatSeconds(double seconds) {
     char text[64];
@@ -176,6 +180,9 @@ bool StepDecoder::setUp() {
 }
 
 void StepDecoder::run() {
+    // Filling ahead of the user must not slow the players down: libmpv's
+    // threads, made from this one, inherit its lower priority.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     for (bool worked = false;;) {
         if (!worked)
             waitForWork(kIdleWaitMs);

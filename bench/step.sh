@@ -6,8 +6,5 @@ root=${VELARION_ROOT:?run through bench/run}
 cmake --build "$build" --target velarion_bench_step -j8 >/dev/null
 fixtures="$build/fixtures"
 sh "$root/tools/make_fixtures.sh" "$fixtures" --bench
-# A screen that holds a 1920x1080 picture (the offscreen default is 800x800).
-screen="$build/bench-screen.json"
-printf '{"screens":[{"name":"bench","x":0,"y":0,"width":3840,"height":2160,"logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]}\n' >"$screen"
-QT_QPA_PLATFORM="offscreen:configfile=$screen" exec "$build/bench/velarion_bench_step" \
+QT_QPA_PLATFORM="offscreen:configfile=${VELARION_BENCH_SCREEN:?run through bench/run}" exec "$build/bench/velarion_bench_step" \
     "$fixtures/h264_1080p30.mp4" 600 30

@@ -31,6 +31,7 @@ inline constexpr const char* kPause = "pause";
 inline constexpr const char* kMute = "mute";
 inline constexpr const char* kVolume = "volume";
 inline constexpr const char* kTimePos = "time-pos";
+inline constexpr const char* kSeeking = "seeking";
 inline constexpr const char* kEofReached = "eof-reached";
 inline constexpr const char* kDisplayWidth = "dwidth";
 inline constexpr const char* kDisplayHeight = "dheight";

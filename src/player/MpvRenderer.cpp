@@ -140,16 +140,13 @@ void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod) 
 }
 
 void MpvRenderer::setHeld(bool held) {
-    bool cached = false;
     {
         std::lock_guard lock(pictureMutex_);
-        cached = !held && cached_;
-        if (!cached)
-            held_ = held;
+        held_ = held;
+        if (!held)
+            cached_ = false;
     }
-    if (cached)
-        endCached();
-    else if (!held)
+    if (!held)
         publishPending();
 }
 
@@ -166,24 +163,12 @@ void MpvRenderer::showCached(const QImage& picture, std::int64_t frame) {
 }
 
 void MpvRenderer::endCached() {
-    QSize cachedSize;
-    {
-        std::lock_guard lock(pictureMutex_);
-        if (!cached_)
-            return;
-        cached_ = false;
-        held_ = false;
-        hasPending_ = false;
-        cachedSize = picture_.size();
-    }
-    // Cached at a size since given up: the frame is rendered again at the new one.
-    bool resized = false;
-    {
-        std::lock_guard lock(mutex_);
-        resized = cachedSize != (size_.isEmpty() ? kHiddenSize : size_);
-    }
-    if (resized)
-        requestRender();
+    std::lock_guard lock(pictureMutex_);
+    if (!cached_)
+        return;
+    cached_ = false;
+    held_ = false;
+    hasPending_ = false;
 }
 
 void MpvRenderer::onUpdate(void* self) {

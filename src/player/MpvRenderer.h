@@ -54,11 +54,11 @@ public:
     // while the player seeks back to it).
     void setHeld(bool held);
     // Any thread. Puts a picture of frame from the picture cache up at once
-    // and holds it until setHeld(false) or endCached(): what libmpv renders
-    // meanwhile on its way to that frame is dropped (the same picture, or an
-    // older one).
+    // and holds it until libmpv has landed on that frame (setHeld(false)),
+    // whose own picture then replaces it.
     void showCached(const QImage& picture, std::int64_t frame);
-    // Any thread. The next new frame goes up again.
+    // Any thread. A seek elsewhere: what was held for the cached frame is
+    // dropped, and the next new frame goes up.
     void endCached();
     // Any thread. The latest picture, null after clear().
     QImage picture() const;

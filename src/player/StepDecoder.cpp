@@ -305,6 +305,11 @@ bool StepDecoder::seekTo(std::int64_t frame, std::uint64_t epoch) {
         while (!restarted_ && !changed(epoch) && std::chrono::steady_clock::now() < deadline) {
             waitForWork(kIdleWaitMs);
             pump({}, 0);
+            // The restart of a seek given up earlier: its frame is not this one.
+            if (restarted_ && stillSeeking()) {
+                restarted_ = false;
+                landing_ = QImage();
+            }
         }
         if (!restarted_ || changed(epoch)) {
             awaitingRestart_ = false;
@@ -336,6 +341,11 @@ bool StepDecoder::seekTo(std::int64_t frame, std::uint64_t epoch) {
         aborted_ = !cache_.window().contains(frame) || cache_.epoch() != epoch;
     landing_ = QImage();
     return true;
+}
+
+bool StepDecoder::stillSeeking() {
+    int seeking = 0;
+    return mpv_get_property(mpv_, mpvname::kSeeking, MPV_FORMAT_FLAG, &seeking) >= 0 && seeking;
 }
 
 bool StepDecoder::landedOn(std::int64_t frame) {

@@ -68,6 +68,7 @@ private:
     bool decodeRun(FrameRange run, std::uint64_t epoch);
     bool seekTo(std::int64_t frame, std::uint64_t epoch);
     bool landedOn(std::int64_t frame);
+    bool stillSeeking();
     bool changed(std::uint64_t epoch);
     // Waits for a libmpv event, a new frame or a change, at most timeoutMs.
     void waitForWork(int timeoutMs);

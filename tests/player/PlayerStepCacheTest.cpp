@@ -175,6 +175,13 @@ TEST(PlayerStepCacheTest, SeekAndOpenCancelTheWorkAtOnce) {
         QTest::qWait(2);
     }
     ASSERT_TRUE(cachedAll(h, 440, 460));
+    // Seeks that overtake the decoder's own leave every picture on its frame.
+    for (int target : {30, 520, 260, 590, 5, 300}) {
+        h.player->setCurrentPosition(target);
+        QTest::qWait(25);
+    }
+    ASSERT_TRUE(cachedAll(h, 290, 310));
+    expectCacheExact(h, kSmall);
 
     h.player->setCurrentPosition(200);
     QTest::qWait(20);

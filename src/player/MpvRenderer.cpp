@@ -1,6 +1,7 @@
 #include "MpvRenderer.h"
 
 #include "AlignedImage.h"
+#include "SoftwareRender.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -273,19 +274,7 @@ bool MpvRenderer::render(QSize size) {
         back_ = alignedImage(size);
     if (back_.isNull())
         return false;
-    int sizeParam[2] = {size.width(), size.height()};
-    char format[] = "bgr0";
-    std::size_t stride = static_cast<std::size_t>(back_.bytesPerLine());
-    int block = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, sizeParam},
-        {MPV_RENDER_PARAM_SW_FORMAT, format},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, back_.bits()},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    return mpv_render_context_render(context_, params) >= 0;
+    return renderPicture(context_, back_);
 }
 
 void MpvRenderer::publishPending() {

@@ -4,6 +4,7 @@
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "PlayerLog.h"
+#include "SoftwareRender.h"
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -145,17 +146,7 @@ bool StepDecoder::setUp() {
     if (mpv_initialize(mpv_) < 0)
         return false;
     mpv_observe_property(mpv_, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
-    mpv_set_wakeup_callback(
-        mpv_,
-        [](void* self) {
-            auto* decoder = static_cast<StepDecoder*>(self);
-            {
-                std::lock_guard lock(decoder->mutex_);
-                decoder->signalled_ = true;
-            }
-            decoder->wake_.notify_one();
-        },
-        this);
+    mpv_set_wakeup_callback(mpv_, &StepDecoder::onSignal, this);
     char apiType[] = MPV_RENDER_API_TYPE_SW;
     mpv_render_param params[] = {
         {MPV_RENDER_PARAM_API_TYPE, apiType},
@@ -165,18 +156,17 @@ bool StepDecoder::setUp() {
         render_ = nullptr;
         return false;
     }
-    mpv_render_context_set_update_callback(
-        render_,
-        [](void* self) {
-            auto* decoder = static_cast<StepDecoder*>(self);
-            {
-                std::lock_guard lock(decoder->mutex_);
-                decoder->signalled_ = true;
-            }
-            decoder->wake_.notify_one();
-        },
-        this);
+    mpv_render_context_set_update_callback(render_, &StepDecoder::onSignal, this);
     return true;
+}
+
+void StepDecoder::onSignal(void* self) {
+    auto* decoder = static_cast<StepDecoder*>(self);
+    {
+        std::lock_guard lock(decoder->mutex_);
+        decoder->signalled_ = true;
+    }
+    decoder->wake_.notify_one();
 }
 
 void StepDecoder::run() {
@@ -399,19 +389,7 @@ StepDecoder::Rendered StepDecoder::render(QImage& into) {
         mpv_render_context_get_info(render_, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info}) >= 0 &&
         (info.flags & MPV_RENDER_FRAME_INFO_PRESENT) &&
         !(info.flags & MPV_RENDER_FRAME_INFO_REDRAW);
-    int size[2] = {into.width(), into.height()};
-    char format[] = "bgr0";
-    std::size_t stride = static_cast<std::size_t>(into.bytesPerLine());
-    int block = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, size},
-        {MPV_RENDER_PARAM_SW_FORMAT, format},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, into.bits()},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    const bool rendered = mpv_render_context_render(render_, params) >= 0;
+    const bool rendered = renderPicture(render_, into);
     mpv_render_context_report_swap(render_);
     if (!rendered)
         return Rendered::Nothing;

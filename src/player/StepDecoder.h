@@ -61,6 +61,8 @@ private:
     };
 
     void wanted(const std::function<void(Wanted&)>& change);
+    // libmpv's callbacks: an event or a frame is waiting.
+    static void onSignal(void* self);
     void run();
     bool setUp();
     void load(const Wanted& want);

@@ -27,6 +27,10 @@ constexpr int kLoadTimeoutMs = 10000;
 constexpr int kSeekTimeoutMs = 5000;
 constexpr int kIdleWaitMs = 200;
 constexpr int kNiceness = 5;
+// A seek or a pause starts the filling only once it has stood this long: the
+// handlers that start windows together pause and play within one call, and
+// a decoder starting then would take the processor from the players.
+constexpr std::chrono::milliseconds kSettle(60);
 
 std::string formatSeconds(double seconds) {
     char text[64];
@@ -110,6 +114,8 @@ void StepDecoder::follow(std::int64_t position, StepDirection direction, bool ca
     }
     cache_.setWindow(cacheWindow(position, direction, cache_.capacity(), frames));
     wanted([&](Wanted& w) {
+        if (cancel || !w.active)
+            w.settled = std::chrono::steady_clock::now() + kSettle;
         w.active = true;
         w.position = position;
         w.direction = direction;
@@ -187,7 +193,14 @@ void StepDecoder::run() {
         }
         if (mpv_)
             pump({}, 0);
-        if (want.generation != loadedGeneration_) {
+        if (want.active && std::chrono::steady_clock::now() < want.settled) {
+            std::unique_lock lock(mutex_);
+            wake_.wait_until(lock, want.settled, [this] { return stop_ || dirty_; });
+            worked = true; // look again at once
+            continue;
+        }
+        // A medium is loaded once the user stops on a frame, not while it plays.
+        if (want.generation != loadedGeneration_ && (want.active || want.path.empty())) {
             load(want);
             worked = true;
             continue;
@@ -198,15 +211,20 @@ void StepDecoder::run() {
         const FrameRange run = nextRun(
             want.position, want.direction, want.travelling, cache_.window(),
             [this](std::int64_t frame) { return cache_.contains(frame); }, nextFrame_);
-        if (!run.empty())
-            worked = decodeRun(run, epoch);
+        // A run that failed waits for a change rather than seeking again and again.
+        if (run.empty() || (run == failedRun_ && epoch == failedEpoch_))
+            continue;
+        worked = decodeRun(run, epoch);
+        if (!worked) {
+            failedRun_ = run;
+            failedEpoch_ = epoch;
+        }
     }
 }
 
 void StepDecoder::load(const Wanted& want) {
     loadedGeneration_ = want.generation;
     clock_ = want.clock;
-    frames_ = want.frames;
     ready_ = false;
     nextFrame_ = -1;
     if (want.path.empty()) {

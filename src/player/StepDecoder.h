@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -58,6 +59,7 @@ private:
         std::int64_t position = 0;
         StepDirection direction = StepDirection::None;
         bool travelling = false;
+        std::chrono::steady_clock::time_point settled; // no work before
     };
 
     void wanted(const std::function<void(Wanted&)>& change);
@@ -95,7 +97,8 @@ private:
     mpv_render_context* render_ = nullptr;
     std::uint64_t loadedGeneration_ = 0;
     FrameClock clock_;
-    std::int64_t frames_ = 0;
+    FrameRange failedRun_;
+    std::uint64_t failedEpoch_ = 0;
     bool ready_ = false;
     bool failed_ = false;
     bool loaded_ = false;

@@ -6,4 +6,4 @@ root=${VELARION_ROOT:?run through bench/run}
 cmake --build "$build" --target velarion_bench_seek -j8 >/dev/null
 fixtures="$build/fixtures"
 sh "$root/tools/make_fixtures.sh" "$fixtures" --bench
-QT_QPA_PLATFORM=offscreen exec "$build/bench/velarion_bench_seek" "$fixtures/h264_1080p30.mp4" 600 30
+QT_QPA_PLATFORM="offscreen:configfile=${VELARION_BENCH_SCREEN:?run through bench/run}" exec "$build/bench/velarion_bench_seek" "$fixtures/h264_1080p30.mp4" 600 30

@@ -4,26 +4,17 @@
 //
 // velarion_bench_seek CLIP FRAMES RATE
 
-#include "BareMpv.h"
-#include "FrameNumber.h"
+#include "Latency.h"
 #include "TMediaPlayer2.h"
 
-#include <mpv/client.h>
-
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,100 +22,13 @@
 namespace {
 
 using velarion::TMediaPlayer2;
-using velarion::test::frameNumber;
+using velarion::bench::BareReference;
+using velarion::bench::exactSeek;
+using velarion::bench::measureWidget;
+using velarion::bench::percentile;
 
 constexpr QSize kSize(960, 540);
-constexpr int kTimeoutMs = 30000;
 constexpr int kSettleMs = 100;
-
-QElapsedTimer clockTimer;
-
-double nowMs() {
-    return clockTimer.nsecsElapsed() / 1e6;
-}
-
-// The reference: libmpv alone, noting when the wanted frame number was
-// rendered.
-class BareReference {
-public:
-    BareReference()
-        : bare_(kSize, [this](int shown) {
-              const double at = nowMs();
-              std::lock_guard lock(mutex_);
-              if (shown == wanted_ && hitMs_ < 0) {
-                  hitMs_ = at;
-                  hit_.notify_all();
-              }
-          }) {}
-
-    // Runs the command and lets it settle, unmeasured.
-    void run(const std::vector<std::string>& command) { measure(-1, command, 100); }
-
-    // Runs the command and returns the ms until the wanted frame was rendered.
-    double measure(int wanted, const std::vector<std::string>& command,
-                   int timeoutMs = kTimeoutMs) {
-        {
-            std::lock_guard lock(mutex_);
-            wanted_ = wanted;
-            hitMs_ = -1;
-        }
-        const double start = nowMs();
-        std::vector<const char*> argv;
-        for (const auto& arg : command)
-            argv.push_back(arg.c_str());
-        argv.push_back(nullptr);
-        mpv_command_async(bare_.handle(), 0, argv.data());
-        std::unique_lock lock(mutex_);
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (hitMs_ < 0 && std::chrono::steady_clock::now() < deadline) {
-            lock.unlock();
-            bare_.drainEvents();
-            lock.lock();
-            hit_.wait_for(lock, std::chrono::milliseconds(2));
-        }
-        return hitMs_ < 0 ? -1 : hitMs_ - start;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable hit_;
-    int wanted_ = -1;
-    double hitMs_ = -1;
-    velarion::bench::BareMpv bare_; // last: its render thread ends before the rest goes
-};
-
-// Runs the command and returns the ms until the player painted the wanted frame.
-double measureWidget(TMediaPlayer2& player, int wanted, const std::function<void()>& command) {
-    QEventLoop loop;
-    double hit = -1;
-    auto connection = QObject::connect(&player, &TMediaPlayer2::framePainted, [&] {
-        if (hit < 0 && frameNumber(player.lastFrame()) == wanted) {
-            hit = nowMs();
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
-    const double start = nowMs();
-    command();
-    if (hit < 0)
-        loop.exec();
-    QObject::disconnect(connection);
-    return hit < 0 ? -1 : hit - start;
-}
-
-double percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    const std::size_t index =
-        std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1) + 0.5));
-    return values[index];
-}
-
-std::string secondsText(int frame, double rate) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6f", frame / rate);
-    return text;
-}
 
 } // namespace
 
@@ -138,7 +42,6 @@ int main(int argc, char** argv) {
     const std::string clip = argv[1];
     const int frames = std::atoi(argv[2]);
     const double rate = std::atof(argv[3]);
-    clockTimer.start();
 
     QWidget window;
     window.resize(kSize);
@@ -146,7 +49,7 @@ int main(int argc, char** argv) {
     player->setAutoStart(false);
     player->setGeometry(QRect(QPoint(0, 0), kSize));
     window.show();
-    BareReference bare;
+    BareReference bare(kSize);
 
     std::map<std::string, std::pair<std::vector<double>, std::vector<double>>> samples;
     const char* order[] = {"open", "seek", "step forward", "step back"};
@@ -178,9 +81,7 @@ int main(int argc, char** argv) {
         samples[op].first.push_back(widget);
         samples[op].second.push_back(reference);
     };
-    auto bareSeek = [&](int frame) {
-        return std::vector<std::string>{"seek", secondsText(frame, rate), "absolute+exact"};
-    };
+    auto bareSeek = [&](int frame) { return exactSeek(frame, rate); };
     // Puts both on a frame without measuring.
     auto place = [&](int frame) {
         measureWidget(*player, frame, [&] { player->setCurrentPosition(frame); });

@@ -13,6 +13,7 @@
 #   h264_640x480.mp4  H.264, 640x480, 25 fps, 100 frames
 #   h264_160x120.mp4  H.264, 160x120, 25 fps, 100 frames
 #   h264_short.mp4    H.264, 320x240, 25 fps, 12 frames
+#   h264_groups.mp4   H.264, 160x120, 25 fps, 600 frames, 250-frame GOPs (key frames 0, 250, 500)
 #   h264_audio.mkv    H.264, 320x240, 25 fps, 100 frames from 0.5 s; AAC audio from 0 s to 4.4 s
 #   vp9.webm          VP9, 320x240, 25 fps, 100 frames
 #   mpeg2.ts          MPEG-2 with B-frames in MPEG-TS, 320x240, 25 fps, 100 frames, 12-frame GOPs
@@ -204,6 +205,7 @@ make h264_60.mp4 h264 320x240 60 240
 make h264_640x480.mp4 h264 640x480 25 100
 make h264_160x120.mp4 h264 160x120 25 100
 make h264_short.mp4 h264 320x240 25 12
+make h264_groups.mp4 h264 160x120 25 600
 make h264_audio.mkv audio_video_mkv
 make vp9.webm vp9
 make mpeg2.ts mpeg2

@@ -26,10 +26,10 @@ asan_ctest() {
             ctest --output-on-failure --timeout 900 "$@")
 }
 asan_ctest -j "$jobs" -LE e2e
-# Left out for now: under ASan's slowdown the windows locked together drift by
-# a frame or more while they play (offset 4 seen as 3, offset 10 as 9); the
-# lock is being reworked, and the test runs in the plain build.
-asan_ctest -L e2e -E '^velarion_e2e_lock$'
+# Left out: the tests that read the lock's timing from the screen. Under
+# ASan's slowdown a player can start a frame late beside the others (offset 0
+# seen as 1 early in play); they run in the plain build.
+asan_ctest -L e2e -E '^velarion_e2e_(lock|loop|rates)$'
 
 echo "== player, playback, sampler and compare views under ThreadSanitizer"
 tsan_tests="tests/player/velarion_player_fake_tests tests/player/velarion_player_media_tests

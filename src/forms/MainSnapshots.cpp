@@ -86,7 +86,7 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
                                "もう一度保存してください")
                     .arg(i + 1));
         pictures.emplace_back(source,
-                              SnapshotStem(Players[i]->FileName(), Players[i]->ShownFrame()));
+                              SnapshotStem(Players[i]->FileName(), Players[i]->PositionFrame()));
     }
     if (pictures.size() < 2)
         return Failed(QStringLiteral("スナップショットを保存する映像がありません"));

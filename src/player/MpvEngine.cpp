@@ -4,8 +4,10 @@
 #include "MpvOptions.h"
 #include "MpvRenderer.h"
 #include "MpvRequests.h"
+#include "PictureCache.h"
 #include "PlayerLog.h"
 #include "StartGate.h"
+#include "StepDecoder.h"
 
 #include <mpv/client.h>
 
@@ -29,6 +31,9 @@ namespace {
 
 // Audio-only media have no frames; their positions count at this nominal rate.
 constexpr double kAudioOnlyFrameRate = 25.0;
+// A step shown from the picture cache seeks libmpv once no step has followed
+// for this long (key repeat steps every 33 ms).
+constexpr int kDeferredSeekMs = 100;
 
 // Replies carry what they answer in the top byte and a generation below.
 enum Reply : std::uint64_t {
@@ -168,8 +173,14 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
             if (MediaEngineListener* listener = listener_)
                 listener->engineFrameReady();
         });
-    if (!renderer_->valid())
+    if (!renderer_->valid()) {
         renderer_.reset();
+        return;
+    }
+    if (const std::size_t budget = PictureCache::budgetFromEnvironment(); budget > 0) {
+        cache_ = std::make_unique<PictureCache>(budget);
+        stepDecoder_ = std::make_unique<StepDecoder>(*cache_);
+    }
 }
 
 MpvEngine::~MpvEngine() {
@@ -177,6 +188,7 @@ MpvEngine::~MpvEngine() {
     rejoinPending_ = false;
     probe_.reset(); // before pump_, which its result is posted to
     // The render thread first, then the render context, then the handle.
+    stepDecoder_.reset();
     renderer_.reset();
     mpv_.reset();
 }
@@ -198,9 +210,12 @@ void MpvEngine::open(const std::string& path) {
     atEnd_ = false;
     endOfFile_ = false;
     seekPending_ = false;
+    seekDeferred_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
+    if (stepDecoder_)
+        stepDecoder_->close();
     if (renderer_) {
         renderer_->clear();
         renderer_->expectFrame(0);
@@ -244,12 +259,15 @@ void MpvEngine::close() {
     if (openState_ == EngineOpenState::Closed)
         return;
     command({mpvname::kStop}, kReplyNone, kFileRequest);
+    if (stepDecoder_)
+        stepDecoder_->close();
     if (renderer_)
         renderer_->clear();
     facts_ = {};
     atEnd_ = false;
     endOfFile_ = false;
     seekPending_ = false;
+    seekDeferred_ = false;
     setPlayState(EnginePlayState::Stopped);
     reportPosition(0);
     openState_ = EngineOpenState::Closed;
@@ -276,6 +294,10 @@ void MpvEngine::play() {
             renderer_->rejoin(0);
         }
     }
+    if (stepDecoder_)
+        stepDecoder_->idle();
+    if (seekDeferred_)
+        issueSeek();
     // From a pause, a start waits for the frame that a seek is still fetching.
     if (!startHeld_) {
         if (playState_ != EnginePlayState::Playing && seekPending_)
@@ -318,6 +340,7 @@ void MpvEngine::halt(EnginePlayState state) {
         setPause(true);
     }
     setPlayState(state);
+    followSteps(StepDirection::None, true);
 }
 
 void MpvEngine::seek(double frame) {
@@ -328,8 +351,27 @@ void MpvEngine::seek(double frame) {
         reportPosition(*pendingSeek_);
         return;
     }
-    if (openState_ == EngineOpenState::Open)
+    if (openState_ != EngineOpenState::Open)
+        return;
+    if (playState_ == EnginePlayState::Playing) {
         seekTo(frame);
+        return;
+    }
+    // A step onto a cached frame shows it at once; libmpv seeks to it behind it.
+    const double last = std::max(0.0, facts_.frames - 1);
+    const auto from = static_cast<std::int64_t>(std::min(position_, last));
+    const auto to = static_cast<std::int64_t>(std::clamp(std::trunc(frame), 0.0, last));
+    const QImage cached = cache_ ? cache_->find(to) : QImage();
+    if (!cached.isNull())
+        renderer_->showCached(cached, to);
+    else
+        renderer_->endCached();
+    seekTo(frame, !cached.isNull());
+    const bool step = std::abs(to - from) == 1;
+    followSteps(!step       ? StepDirection::None
+                : to < from ? StepDirection::Back
+                            : StepDirection::Forward,
+                !step);
 }
 
 std::int64_t MpvEngine::pictureDelay() const {
@@ -357,6 +399,8 @@ void MpvEngine::setAutoRewind(bool on) {
 void MpvEngine::setRenderSize(QSize size) {
     if (renderer_)
         renderer_->setSize(size);
+    if (stepDecoder_)
+        stepDecoder_->setSize(size);
 }
 
 QImage MpvEngine::picture() const {
@@ -762,12 +806,16 @@ void MpvEngine::finishOpening() {
     openState_ = EngineOpenState::Open;
 
     const std::uint64_t generation = generation_;
+    if (stepDecoder_ && picture)
+        stepDecoder_->open(o.path, clock_, static_cast<std::int64_t>(facts.frames));
     if (pendingSeek_) {
         seekTo(*pendingSeek_);
     } else {
         renderer_->anchor(0); // the first picture is out
         reportPosition(0);
     }
+    if (wanted_ != EnginePlayState::Playing)
+        followSteps(StepDirection::None, true);
     if (wanted_ == EnginePlayState::Playing && !startHeld_)
         setPause(false);
     setPlayState(wanted_);
@@ -782,6 +830,8 @@ void MpvEngine::failOpening(const char* reason) {
     cancelHeldStart();
     rejoinPending_ = false;
     command({mpvname::kStop}, kReplyNone, kFileRequest);
+    if (stepDecoder_)
+        stepDecoder_->close();
     if (renderer_)
         renderer_->clear();
     facts_ = {};
@@ -795,7 +845,7 @@ void MpvEngine::failOpening(const char* reason) {
     reportOpenState();
 }
 
-void MpvEngine::seekTo(double frame) {
+void MpvEngine::seekTo(double frame, bool behind) {
     const double target = std::clamp(std::trunc(frame), 0.0, facts_.frames);
     atEnd_ = false;
     endOfFile_ = false;
@@ -804,12 +854,34 @@ void MpvEngine::seekTo(double frame) {
     // The end position shows the last frame.
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
     renderer_->expectFrame(seekShown_);
-    issueSeek();
+    if (behind)
+        deferSeek();
+    else
+        issueSeek();
+}
+
+// Steps held down come faster than libmpv seeks; each seek would start its
+// decoding again from the key frame, taking the processor from the cache's
+// decoder. libmpv goes to the frame once the steps pause.
+void MpvEngine::deferSeek() {
+    seekPending_ = true;
+    seekDeferred_ = true;
+    awaitingRestart_ = false;
+    ++seekGeneration_; // what an earlier seek still reports is not this one's
+    updateLock();
+    QTimer::singleShot(kDeferredSeekMs, &pump_, [this, token = seekGeneration_] {
+        if (!seekDeferred_ || seekGeneration_ != token || openState_ != EngineOpenState::Open)
+            return;
+        issueSeek();
+        if (stepDecoder_)
+            stepDecoder_->settle();
+    });
 }
 
 void MpvEngine::issueSeek() {
     const std::string time = formatSeconds(clock_.timeOf(seekShown_));
     seekPending_ = true;
+    seekDeferred_ = false;
     awaitingRestart_ = false;
     updateLock();
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
@@ -869,6 +941,14 @@ void MpvEngine::holdStart() {
             if (openState_ == EngineOpenState::Open)
                 setPause(false);
         });
+}
+
+void MpvEngine::followSteps(StepDirection direction, bool cancel) {
+    if (stepDecoder_ && openState_ == EngineOpenState::Open && facts_.width > 0)
+        stepDecoder_->follow(seekPending_
+                                 ? seekShown_
+                                 : static_cast<std::int64_t>(clampedFrame(renderer_->shownFrame())),
+                             direction, cancel);
 }
 
 void MpvEngine::cancelHeldStart() {

@@ -5,6 +5,7 @@
 #include "MediaEngine.h"
 #include "MediaProbe.h"
 #include "ProbeThread.h"
+#include "StepWindow.h"
 
 #include <QObject>
 
@@ -21,9 +22,13 @@ namespace velarion {
 
 class MpvRenderer;
 class MpvRequests;
+class PictureCache;
+class StepDecoder;
 
 // Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
-// names libmpv's audio outputs instead of the desktop's ("null": no sound).
+// names libmpv's audio outputs instead of the desktop's ("null": no sound);
+// VELARION_PICTURE_CACHE_MIB is the budget of the pictures kept around the
+// position for frame steps.
 class MpvEngine final : public MediaEngine {
 public:
     MpvEngine();
@@ -50,6 +55,8 @@ public:
     void setPresentationGate(std::shared_ptr<PresentationGate> gate) override;
     std::int64_t pictureDelay() const override;
     void setStartGate(std::shared_ptr<StartGate> gate) override;
+    // The pictures kept for frame steps; null when the budget is 0.
+    const PictureCache* pictureCache() const { return cache_.get(); }
 
 private:
     struct HandleDestroyer {
@@ -86,8 +93,10 @@ private:
     void failOpening(const char* reason);
     void handleAudioOutput(const char* name);
 
-    void seekTo(double frame);
+    // behind: the picture is already up; libmpv may go there a little later.
+    void seekTo(double frame, bool behind = false);
     void issueSeek();
+    void deferSeek();
     bool frameLanded(std::int64_t frame) const;
     void retrySeek();
     void seekLanded();
@@ -106,6 +115,9 @@ private:
     void cancelHeldStart();
     // kind: a waiting request of the same kind is dropped for this one (MpvRequests).
     void command(std::initializer_list<const char*> args, std::uint64_t userdata, const char* kind);
+    // The picture cache moves with the position while not playing.
+    void followSteps(StepDirection direction, bool cancel);
+    void command(std::initializer_list<const char*> args, std::uint64_t userdata);
     void getProperty(const char* name, int format, std::uint64_t userdata);
     void setPlayState(EnginePlayState state);
     void reportPosition(double frame);
@@ -115,6 +127,8 @@ private:
     std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
     std::unique_ptr<MpvRequests> requests_;
     std::unique_ptr<MpvRenderer> renderer_;
+    std::unique_ptr<PictureCache> cache_;
+    std::unique_ptr<StepDecoder> stepDecoder_;
     QObject pump_; // receives work queued to the main thread
     std::atomic<bool> drainQueued_{false};
     std::unique_ptr<ProbeThread> probe_; // while opening, once the first picture is out
@@ -138,6 +152,7 @@ private:
     bool atEnd_ = false;
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
+    bool seekDeferred_ = false; // pending, not yet sent to libmpv
     bool awaitingRestart_ = false;
     std::int64_t seekShown_ = 0;           // the frame the pending seek shows
     double demuxerOffset_ = 0;             // seconds; the default again at each open

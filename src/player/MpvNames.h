@@ -22,6 +22,9 @@ inline constexpr const char* kAudioFallbackToNull = "audio-fallback-to-null";
 inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kHwdec = "hwdec";
 inline constexpr const char* kFramedrop = "framedrop";
+inline constexpr const char* kAudioTrack = "aid";
+inline constexpr const char* kSubtitleTrack = "sid";
+inline constexpr const char* kUntimed = "untimed";
 
 // Properties.
 inline constexpr const char* kPause = "pause";
@@ -29,6 +32,7 @@ inline constexpr const char* kSpeed = "speed";
 inline constexpr const char* kMute = "mute";
 inline constexpr const char* kVolume = "volume";
 inline constexpr const char* kTimePos = "time-pos";
+inline constexpr const char* kSeeking = "seeking";
 inline constexpr const char* kEofReached = "eof-reached";
 inline constexpr const char* kDisplayWidth = "dwidth";
 inline constexpr const char* kDisplayHeight = "dheight";

@@ -1,11 +1,13 @@
 #include "MpvRenderer.h"
 
+#include "AlignedImage.h"
+#include "SoftwareRender.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 
 namespace velarion {
 
@@ -13,22 +15,9 @@ namespace {
 
 // A player laid out at 0 x 0 still renders, small, so that it keeps pace.
 constexpr QSize kHiddenSize(128, 96);
-// libmpv's software renderer is fastest with 64-byte aligned lines.
-constexpr std::size_t kAlignment = 64;
 // A picture waits for its display time at most this long (mpv hands frames
 // out 50 ms early by default).
 constexpr std::int64_t kMaxWaitUs = 100000;
-
-QImage alignedImage(QSize size) {
-    const std::size_t stride =
-        (static_cast<std::size_t>(size.width()) * 4 + kAlignment - 1) / kAlignment * kAlignment;
-    auto* bits = static_cast<uchar*>(std::aligned_alloc(kAlignment, stride * size.height()));
-    if (!bits)
-        return {};
-    return QImage(
-        bits, size.width(), size.height(), static_cast<qsizetype>(stride), QImage::Format_RGB32,
-        [](void* data) { std::free(data); }, bits);
-}
 
 } // namespace
 
@@ -96,6 +85,7 @@ void MpvRenderer::clear() {
     hasPending_ = false;
     held_ = false;
     hidden_ = true;
+    cached_ = false;
     shownFrame_ = -1;
 }
 
@@ -192,6 +182,8 @@ void MpvRenderer::setHeld(bool held) {
         std::lock_guard lock(pictureMutex_);
         released = held_ && !held;
         held_ = held;
+        if (!held)
+            cached_ = false;
     }
     // Only what the hold kept back: a picture waiting for its tick still waits.
     if (released)
@@ -201,6 +193,27 @@ void MpvRenderer::setHeld(bool held) {
 bool MpvRenderer::held() const {
     std::lock_guard lock(pictureMutex_);
     return held_;
+}
+
+void MpvRenderer::showCached(const QImage& picture, std::int64_t frame) {
+    {
+        std::lock_guard lock(pictureMutex_);
+        picture_ = picture;
+        shownFrame_ = frame;
+        hasPending_ = false;
+        held_ = true;
+        cached_ = true;
+    }
+    onPublished_();
+}
+
+void MpvRenderer::endCached() {
+    std::lock_guard lock(pictureMutex_);
+    if (!cached_)
+        return;
+    cached_ = false;
+    held_ = false;
+    hasPending_ = false;
 }
 
 void MpvRenderer::onUpdate(void* self) {
@@ -320,19 +333,7 @@ bool MpvRenderer::render(QSize size) {
         back_ = alignedImage(size);
     if (back_.isNull())
         return false;
-    int sizeParam[2] = {size.width(), size.height()};
-    char format[] = "bgr0";
-    std::size_t stride = static_cast<std::size_t>(back_.bytesPerLine());
-    int block = 0;
-    mpv_render_param params[] = {
-        {MPV_RENDER_PARAM_SW_SIZE, sizeParam},
-        {MPV_RENDER_PARAM_SW_FORMAT, format},
-        {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-        {MPV_RENDER_PARAM_SW_POINTER, back_.bits()},
-        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
-        {MPV_RENDER_PARAM_INVALID, nullptr},
-    };
-    return mpv_render_context_render(context_, params) >= 0;
+    return renderPicture(context_, back_);
 }
 
 void MpvRenderer::publishPending() {

@@ -55,6 +55,13 @@ public:
     // while the player seeks back to it).
     void setHeld(bool held);
     bool held() const;
+    // Any thread. Puts a picture of frame from the picture cache up at once
+    // and holds it until libmpv has landed on that frame (setHeld(false)),
+    // whose own picture then replaces it.
+    void showCached(const QImage& picture, std::int64_t frame);
+    // Any thread. A seek elsewhere: what was held for the cached frame is
+    // dropped, and the next new frame goes up.
+    void endCached();
     // Any thread. The latest picture, null after clear().
     QImage picture() const;
     // Any thread. Drops the picture, and none goes up until reveal(): mpv
@@ -132,6 +139,7 @@ private:
     bool hasPending_ = false;
     bool held_ = false;
     bool hidden_ = false;            // cleared, not yet revealed
+    bool cached_ = false;            // the picture came from the cache
     std::int64_t pendingFrame_ = -1; // -1: not a new frame
     std::int64_t shownFrame_ = -1;
     QImage back_; // render thread only

@@ -284,6 +284,11 @@ std::int64_t TMediaPlayer2::ShownFrame() const {
     return d_->engine->shownFrame();
 }
 
+std::int64_t TMediaPlayer2::PositionFrame() const {
+    const double last = std::max(0.0, d_->length.load() - 1);
+    return static_cast<std::int64_t>(std::floor(std::clamp(d_->position.load(), 0.0, last)));
+}
+
 std::int64_t TMediaPlayer2::PaintedFrame() const {
     return d_->paintedFrame;
 }

@@ -77,6 +77,8 @@ public:
     QImage lastFrame() const;
     // The frame of the medium on the latest picture; -1 when unknown.
     std::int64_t ShownFrame() const;
+    // The frame of the medium at the position (the last one after the end).
+    std::int64_t PositionFrame() const;
     // Main thread. The frame of the medium that the last paint put on the
     // screen; -1 when it showed none or no frame is known.
     std::int64_t PaintedFrame() const;

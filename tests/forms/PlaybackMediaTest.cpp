@@ -5,6 +5,8 @@
 #include "Fixtures.h"
 #include "FrameNumber.h"
 #include "MainUnit.h"
+#include "MpvEngine.h"
+#include "PictureCache.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -121,6 +123,40 @@ TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
         << "shown " << Shown(0) << " and " << Shown(1);
     EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
+}
+
+// Four windows step together from their picture caches: the handler has
+// changed every window's picture by the time it returns, before any paint.
+TEST_F(PlaybackMediaTest, StepsForAllChangeEveryWindowsPictureAtOnce) {
+    form.btn4Window->click();
+    for (int w = 0; w < 4; ++w) {
+        Open(w, fixturePath("h264_groups.mp4"));
+        form.Players[w]->setCurrentPosition(252);
+    }
+    form.btnSelAll->click();
+    for (int w = 0; w < 4; ++w) {
+        const PictureCache& cache =
+            *dynamic_cast<MpvEngine&>(form.Players[w]->engine()).pictureCache();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (int f = 245; f <= 259; ++f)
+                    if (!cache.contains(f))
+                        return false;
+                return Shown(w) == 252;
+            },
+            kTimeoutMs))
+            << "window " << w + 1;
+    }
+    int expected = 252;
+    for (int step : {-1, -1, -1, -1, +1, +1, +1, +1, +1, +1}) {
+        if (step < 0)
+            form.mnuControlBeforeClick(form.btnBeforeFrame);
+        else
+            form.mnuControlNextClick(form.btnNextFrame);
+        expected += step;
+        for (int w = 0; w < 4; ++w)
+            EXPECT_EQ(Shown(w), expected) << "window " << w + 1;
+    }
 }
 
 // Three copies of a short clip, so that the player's file name tells the entries apart.

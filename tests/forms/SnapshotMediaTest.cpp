@@ -141,8 +141,8 @@ TEST_F(SnapshotMediaTest, WhileAWindowPlaysNothingIsSavedAndTheMessageSaysWhy) {
             return paused.ok;
         },
         kTimeoutMs));
-    const QString name = QStringLiteral("h264_25_%1.png").arg(form.Players[1]->ShownFrame());
-    EXPECT_EQ(frameNumber(QImage(In(name))), form.Players[1]->ShownFrame());
+    const QString name = QStringLiteral("h264_25_%1.png").arg(form.Players[1]->PositionFrame());
+    EXPECT_EQ(frameNumber(QImage(In(name))), form.Players[1]->PositionFrame());
 }
 
 TEST_F(SnapshotMediaTest, AFolderWithoutWritePermissionGivesTheMessageAndLeavesNothing) {

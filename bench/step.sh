@@ -1,0 +1,10 @@
+#!/bin/sh
+# about: frame steps at 30 a second, 250 back and 250 forward, at 640x480 and 1920x1080, step to frame painted, 1080p30 H.264 with 250-frame GOPs; reference a bare libmpv handle doing the steps as exact seeks
+set -eu
+build=${VELARION_BUILD:?run through bench/run}
+root=${VELARION_ROOT:?run through bench/run}
+cmake --build "$build" --target velarion_bench_step -j8 >/dev/null
+fixtures="$build/fixtures"
+sh "$root/tools/make_fixtures.sh" "$fixtures" --bench
+QT_QPA_PLATFORM="offscreen:configfile=${VELARION_BENCH_SCREEN:?run through bench/run}" exec "$build/bench/velarion_bench_step" \
+    "$fixtures/h264_1080p30.mp4" 600 30

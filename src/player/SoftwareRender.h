@@ -1,0 +1,15 @@
+#pragma once
+// libmpv's software renderer into a picture: the player's and the picture
+// cache's pictures of one frame come out the same because both render here.
+
+#include <QImage>
+
+struct mpv_render_context;
+
+namespace velarion {
+
+// Renders the current frame into picture (RGB32, its own size and stride)
+// without waiting for the frame's display time; false when libmpv refused.
+bool renderPicture(mpv_render_context* context, QImage& picture);
+
+} // namespace velarion

@@ -1,0 +1,216 @@
+// Frame steps from the picture cache on real media: a step onto a cached
+// frame shows it before the call returns, every cached picture shows its own
+// frame and matches the engine's own picture of it, the budget holds, and a
+// seek or an open leaves no picture of what went before.
+
+#include "MpvEngine.h"
+#include "PictureCache.h"
+#include "PlayerHarness.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+namespace velarion::test {
+namespace {
+
+constexpr int kGroupsFrames = 600; // h264_groups.mp4: key frames at 0, 250, 500
+constexpr QSize kSmall(160, 120);
+
+// The budget is read as each engine starts.
+class Budget {
+public:
+    explicit Budget(const char* mib) { setenv("VELARION_PICTURE_CACHE_MIB", mib, 1); }
+    ~Budget() { unsetenv("VELARION_PICTURE_CACHE_MIB"); }
+};
+
+const PictureCache& cacheOf(PlayerHarness& h) {
+    return *dynamic_cast<MpvEngine&>(h.player->engine()).pictureCache();
+}
+
+bool cachedAll(PlayerHarness& h, int first, int last) {
+    return QTest::qWaitFor(
+        [&] {
+            for (int f = first; f <= last; ++f)
+                if (!cacheOf(h).contains(f))
+                    return false;
+            return true;
+        },
+        kTimeoutMs);
+}
+
+// Every picture in the cache shows its own frame, at the render size.
+void expectCacheExact(PlayerHarness& h, QSize size) {
+    const PictureCache& cache = cacheOf(h);
+    for (std::int64_t frame : cache.frames()) {
+        const QImage picture = cache.find(frame);
+        if (picture.isNull())
+            continue; // dropped meanwhile
+        EXPECT_EQ(frameNumber(picture), frame);
+        EXPECT_EQ(picture.size(), size);
+    }
+}
+
+// Steps from 'from' by 'steps' (+1 or -1 each); each cached one shows at once.
+void expectInstantSteps(PlayerHarness& h, const std::vector<int>& steps) {
+    for (int step : steps) {
+        const int before = static_cast<int>(h.player->CurrentPosition());
+        const int target = std::clamp(before + step, 0, kGroupsFrames);
+        h.player->setCurrentPosition(before + step);
+        EXPECT_EQ(h.player->CurrentPosition(), target);
+        EXPECT_EQ(h.shown(), std::min(target, kGroupsFrames - 1)) << "step to " << target;
+    }
+}
+
+TEST(PlayerStepCacheTest, StepsAcrossKeyFramesAndAtBothEndsShowAtOnce) {
+    PlayerHarness h(kSmall);
+    ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
+    // Across the key frame at 250, both ways.
+    h.player->setCurrentPosition(253);
+    ASSERT_TRUE(h.waitShown(253));
+    ASSERT_TRUE(cachedAll(h, 240, 265));
+    expectInstantSteps(h, {-1, -1, -1, -1, -1, -1, -1, +1, +1, +1, +1, +1, +1, +1, +1});
+    // The first frame: a step back from it stays on it.
+    h.player->setCurrentPosition(3);
+    ASSERT_TRUE(h.waitShown(3));
+    ASSERT_TRUE(cachedAll(h, 0, 8));
+    expectInstantSteps(h, {-1, -1, -1, -1, +1});
+    // The last frame and the end position, which shows it.
+    h.player->setCurrentPosition(kGroupsFrames - 3);
+    ASSERT_TRUE(h.waitShown(kGroupsFrames - 3));
+    ASSERT_TRUE(cachedAll(h, kGroupsFrames - 10, kGroupsFrames - 1));
+    expectInstantSteps(h, {+1, +1, +1, -1, -1, -1});
+    expectCacheExact(h, kSmall);
+    // Play goes on from the cached frame on the screen.
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > kGroupsFrames - 4; }, kTimeoutMs));
+}
+
+TEST(PlayerStepCacheTest, CachedPicturesMatchTheEnginesOwn) {
+    PlayerHarness cached(kSmall);
+    ASSERT_TRUE(cached.openFixture("h264_groups.mp4"));
+    cached.player->setCurrentPosition(260);
+    ASSERT_TRUE(cachedAll(cached, 245, 270));
+    Budget none("0");
+    PlayerHarness plain(kSmall);
+    ASSERT_TRUE(plain.openFixture("h264_groups.mp4"));
+    int largest = 0;
+    for (int frame : {245, 249, 250, 251, 262, 270}) {
+        plain.player->setCurrentPosition(frame);
+        ASSERT_TRUE(plain.waitShown(frame));
+        const QImage own = plain.player->lastFrame();
+        const QImage copy = cacheOf(cached).find(frame);
+        ASSERT_EQ(own.size(), copy.size());
+        for (int y = 0; y < own.height(); ++y)
+            for (int x = 0; x < own.width(); ++x) {
+                const QRgb a = own.pixel(x, y), b = copy.pixel(x, y);
+                largest =
+                    std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+            }
+    }
+    RecordProperty("largest_channel_difference", largest);
+    std::printf("largest per-channel difference: %d\n", largest);
+    EXPECT_LE(largest, 1);
+}
+
+TEST(PlayerStepCacheTest, ResizeDropsTheCacheAndStepsStayExact) {
+    PlayerHarness h(kSmall);
+    ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
+    h.player->setCurrentPosition(120);
+    ASSERT_TRUE(cachedAll(h, 110, 130));
+    const QSize larger(240, 180);
+    h.player->resize(larger);
+    EXPECT_EQ(cacheOf(h).size(), larger);
+    for (std::int64_t frame : cacheOf(h).frames())
+        EXPECT_EQ(cacheOf(h).find(frame).size(), larger) << frame;
+    ASSERT_TRUE(cachedAll(h, 110, 130));
+    expectInstantSteps(h, {-1, -1, +1, +1, +1});
+    expectCacheExact(h, larger);
+}
+
+TEST(PlayerStepCacheTest, SmallBudgetKeepsTheFramesNearestThePosition) {
+    Budget small("1"); // 13 pictures of 160x120
+    PlayerHarness h(kSmall);
+    ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
+    const PictureCache& cache = cacheOf(h);
+    ASSERT_EQ(cache.capacity(), 13);
+    h.player->setCurrentPosition(300);
+    ASSERT_TRUE(cachedAll(h, 294, 306));
+    EXPECT_EQ(cache.frames().size(), 13u);
+    EXPECT_LE(cache.bytes(), 1u << 20);
+    // Stepping back, the window leans back and still holds no more.
+    expectInstantSteps(h, {-1, -1, -1});
+    ASSERT_TRUE(cachedAll(h, 297 - 10, 297));
+    EXPECT_LE(cache.frames().size(), 13u);
+    for (std::int64_t frame : cache.frames())
+        EXPECT_LE(std::abs(frame - 297), 12);
+    expectCacheExact(h, kSmall);
+}
+
+// The cache is polled while the decoder works: after the second seek no
+// picture of the first position may come in, after the open none of the
+// first file (its grey differs from the tone clip's colour).
+TEST(PlayerStepCacheTest, SeekAndOpenCancelTheWorkAtOnce) {
+    Budget small("2"); // 27 pictures
+    PlayerHarness h(kSmall);
+    ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
+    h.player->setCurrentPosition(100);
+    QTest::qWait(30); // the decoder is under way for 100
+    h.player->setCurrentPosition(450);
+    auto onlyNear = [&](int position) {
+        for (std::int64_t frame : cacheOf(h).frames())
+            if (std::abs(frame - position) > 27)
+                return false;
+        return true;
+    };
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < 1500) {
+        ASSERT_TRUE(onlyNear(450));
+        QTest::qWait(2);
+    }
+    ASSERT_TRUE(cachedAll(h, 440, 460));
+    // Seeks that overtake the decoder's own leave every picture on its frame.
+    for (int target : {30, 520, 260, 590, 5, 300}) {
+        h.player->setCurrentPosition(target);
+        QTest::qWait(25);
+    }
+    ASSERT_TRUE(cachedAll(h, 290, 310));
+    expectCacheExact(h, kSmall);
+
+    h.player->setCurrentPosition(200);
+    QTest::qWait(20);
+    h.player->setFileName(fixturePath("tone_440.mp4"));
+    EXPECT_TRUE(cacheOf(h).frames().empty());
+    // Below the frame number, the tone clip shows 0x806040.
+    auto toneOnly = [&] {
+        for (std::int64_t frame : cacheOf(h).frames()) {
+            const QImage picture = cacheOf(h).find(frame);
+            if (picture.isNull())
+                continue;
+            const QColor below = picture.pixelColor(80, 100);
+            if (std::abs(below.red() - 0x80) > 8 || std::abs(below.green() - 0x60) > 8 ||
+                std::abs(below.blue() - 0x40) > 8)
+                return false;
+        }
+        return true;
+    };
+    watch.restart();
+    while (h.player->OpenState() != kOpenStateOpen || watch.elapsed() < 1000) {
+        ASSERT_TRUE(toneOnly());
+        ASSERT_LT(watch.elapsed(), kTimeoutMs);
+        QTest::qWait(2);
+    }
+    h.player->setCurrentPosition(150);
+    ASSERT_TRUE(cachedAll(h, 140, 160));
+    EXPECT_TRUE(toneOnly());
+    expectCacheExact(h, kSmall);
+}
+
+} // namespace
+} // namespace velarion::test

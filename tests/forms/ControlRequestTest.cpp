@@ -62,6 +62,14 @@ TEST(ControlRequestTest, RefusesWhatTheTableDoesNotAllowAndSaysWhy) {
         {R"({"command": "mode", "windows": 3})", "mode: \"windows\" must be 2 or 4"},
         {R"({"command": "mode", "windows": true})", "mode: \"windows\" must be 2 or 4"},
         {R"({"command": "query", "window": 1})", "query: unknown field \"window\""},
+        {R"({"command": "view", "pair": 3, "view": "split"})", "view: \"pair\" must be 1 or 2"},
+        {R"({"command": "view", "pair": 1, "view": "wipe"})", "view: \"view\" must be "},
+        {R"({"command": "view", "pair": 1, "view": "difference", "gain": 3})",
+         "view: \"gain\" must be "},
+        {R"({"command": "view", "pair": 1, "view": "split", "split": 101})",
+         "view: \"split\" must be a whole number from 0 to 100"},
+        {R"({"command": "snapshot", "folder": ""})",
+         "snapshot: \"folder\" must be a string that is not empty"},
     };
     for (const Refusal& refusal : cases) {
         const ControlRequest request = ParseRequest(refusal.line, ControlDispatcher::Rules());

@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t shift = ShiftStateOf(modifiers);
     FUZZ_CHECK((shift & ~(kShift | kAlt | kCtrl)) == 0);
     const KeyAction action = LookupKey(key, shift, ctx);
-    FUZZ_CHECK(action >= KeyAction::None && action <= KeyAction::FullScreenToggle);
+    FUZZ_CHECK(action >= KeyAction::None && action <= KeyAction::Snapshot); // the last action
     FUZZ_CHECK(key != 0 || action == KeyAction::None);
     if (action == KeyAction::ZoomUp || action == KeyAction::ZoomDown) {
         FUZZ_CHECK(ctx.screenMode == 1);

@@ -9,6 +9,9 @@ namespace {
 
 // How long players wait for one that has just started.
 constexpr std::chrono::milliseconds kStartPatience{400};
+// And for one at its last frame, which may go round: the end, the rewind and
+// its first frame take longer on a busy machine.
+constexpr std::chrono::milliseconds kEndPatience{1000};
 
 } // namespace
 
@@ -81,7 +84,7 @@ void PresentationGate::rejoin(Member& member, std::int64_t next, std::chrono::mi
     member.origin = now_ + member.period - next * member.period;
     member.next = next;
     member.skewKnown = false;
-    starting_ = Clock::now() + kStartPatience;
+    starting_ = Clock::now() + kEndPatience;
     advance(false);
     changed_.notify_all();
 }
@@ -91,7 +94,7 @@ void PresentationGate::publish(Member& member) {
     member.next = member.frame + 1;
     ++member.published;
     if (member.frame == member.last)
-        starting_ = Clock::now() + kStartPatience;
+        starting_ = Clock::now() + kEndPatience;
     member.publish();
 }
 

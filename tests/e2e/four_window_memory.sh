@@ -20,25 +20,6 @@ four_window_mode() {
     xdotool key --delay 20 alt+c w w Return
     sleep 0.5
 }
-# File > Open > window $1 (1 to 4), the path $2 typed into the dialog.
-open_into() {
-    xdotool key --delay 50 alt+f o "$1"
-    dialog=""
-    n=0
-    while [ -z "$dialog" ]; do
-        dialog=$(xdotool search --onlyvisible --pid "$app" --name 'ファイルを開く' 2>/dev/null |
-            grep -vx "$window" | head -n 1) || true
-        n=$((n + 1))
-        [ $n -le 100 ] || fail "no open dialog for window $1"
-        sleep 0.05
-    done
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    xdotool type --delay 5 "$2"
-    xdotool key Return
-    sleep 0.5
-    xdotool windowfocus --sync "$window"
-}
 
 "$velarion" "$media/tone_440.mp4" "$media/tone_660.mp4" 2>>"$work/stderr" &
 app=$!

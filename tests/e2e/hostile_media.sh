@@ -74,29 +74,8 @@ for name in warm-up cut1.mp4 cut50.mp4 cut99.mp4 noise-header.mp4 flipped.mp4 hu
         continue
         ;;
     esac
-    xdotool windowfocus --sync "$window"
-    # File > Open > Right (window 2), the path typed into the dialog.
-    xdotool key --delay 100 alt+f o 2
-    dialog=""
-    n=0
-    while [ -z "$dialog" ]; do
-        # The name's pattern also matches the main window: leave it out.
-        dialog=$(xdotool search --onlyvisible --pid "$app" --name 'ファイルを開く' 2>/dev/null |
-            grep -vx "$window" | head -n 1) || true
-        n=$((n + 1))
-        [ $n -le 100 ] || fail "no open dialog for $name"
-        sleep 0.05
-    done
-    xdotool windowfocus --sync "$dialog"
-    sleep 0.3
-    xdotool type --delay 5 "$media/$name"
-    xdotool key Return
-    n=0
-    while xwininfo -id "$dialog" 2>/dev/null | grep -q 'IsViewable'; do
-        n=$((n + 1))
-        [ $n -le 100 ] || fail "the open dialog took no $name"
-        sleep 0.05
-    done
+    # File > Open > Right (window 2).
+    open_into 2 "$media/$name"
     # Window 2: the message of a file that cannot be played, or a picture.
     shown=""
     n=0

@@ -54,6 +54,35 @@ main_window() {
     done
 }
 
+# open_into WINDOW PATH: File > Open > WINDOW (1 to 4) in the program $app
+# whose main window is $window, PATH typed into the dialog; waits until the
+# dialog has taken it.
+open_into() {
+    xdotool windowfocus --sync "$window"
+    xdotool key --delay 100 alt+f o "$1"
+    dialog=""
+    n=0
+    while [ -z "$dialog" ]; do
+        # The name's pattern also matches the main window: leave it out.
+        dialog=$(xdotool search --onlyvisible --pid "$app" --name 'ファイルを開く' 2>/dev/null |
+            grep -vx "$window" | head -n 1) || true
+        n=$((n + 1))
+        [ $n -le 100 ] || fail "no open dialog for window $1"
+        sleep 0.05
+    done
+    xdotool windowfocus --sync "$dialog"
+    sleep 0.3
+    xdotool type --delay 5 "$2"
+    xdotool key Return
+    n=0
+    while xwininfo -id "$dialog" 2>/dev/null | grep -q 'IsViewable'; do
+        n=$((n + 1))
+        [ $n -le 100 ] || fail "the open dialog took no $2"
+        sleep 0.05
+    done
+    xdotool windowfocus --sync "$window"
+}
+
 # Chooses File > Exit in window $1 from the keyboard.
 exit_by_menu() {
     xdotool windowfocus --sync "$1"

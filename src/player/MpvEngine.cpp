@@ -185,7 +185,6 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
 
 MpvEngine::~MpvEngine() {
     cancelHeldStart();
-    rejoinPending_ = false;
     probe_.reset(); // before pump_, which its result is posted to
     // The render thread first, then the render context, then the handle.
     stepDecoder_.reset();
@@ -200,7 +199,6 @@ void MpvEngine::setListener(MediaEngineListener* listener) {
 void MpvEngine::open(const std::string& path) {
     const std::uint64_t generation = ++generation_;
     cancelHeldStart();
-    rejoinPending_ = false;
     probe_.reset();
     opening_ = {};
     expectedEntry_ = -1;
@@ -254,7 +252,6 @@ void MpvEngine::open(const std::string& path) {
 void MpvEngine::close() {
     ++generation_;
     cancelHeldStart();
-    rejoinPending_ = false;
     probe_.reset();
     if (openState_ == EngineOpenState::Closed)
         return;
@@ -325,7 +322,6 @@ void MpvEngine::halt(EnginePlayState state) {
     if (openState_ != EngineOpenState::Open)
         return;
     cancelHeldStart();
-    rejoinPending_ = false;
     if (playState_ == EnginePlayState::Playing && unpaused_) {
         // mpv has decoded past the frame on the screen: the picture stays
         // while it seeks back to it, so that the halt lands on that frame.
@@ -828,7 +824,6 @@ void MpvEngine::finishOpening() {
 void MpvEngine::failOpening(const char* reason) {
     qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
     cancelHeldStart();
-    rejoinPending_ = false;
     command({mpvname::kStop}, kReplyNone, kFileRequest);
     if (stepDecoder_)
         stepDecoder_->close();
@@ -952,6 +947,7 @@ void MpvEngine::followSteps(StepDirection direction, bool cancel) {
 }
 
 void MpvEngine::cancelHeldStart() {
+    rejoinPending_ = false; // a rewind's start goes with it
     if (!startHeld_)
         return;
     startHeld_ = false;

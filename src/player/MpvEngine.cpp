@@ -288,6 +288,7 @@ void MpvEngine::play() {
         seekTo(0);
         if (endDeciding_) {
             rejoinPending_ = true;
+            wentRound_ = true;
             renderer_->rejoin(0);
         }
     }
@@ -845,6 +846,7 @@ void MpvEngine::seekTo(double frame, bool behind) {
     atEnd_ = false;
     endOfFile_ = false;
     rejoinPending_ = false;
+    wentRound_ = false;
     reportPosition(target);
     // The end position shows the last frame.
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
@@ -933,6 +935,7 @@ void MpvEngine::holdStart() {
         [this] { return openState_ == EngineOpenState::Open && !seekPending_ && !rejoinPending_; },
         [this] {
             startHeld_ = false;
+            wentRound_ = false;
             if (openState_ == EngineOpenState::Open)
                 setPause(false);
         });
@@ -948,6 +951,7 @@ void MpvEngine::followSteps(StepDirection direction, bool cancel) {
 
 void MpvEngine::cancelHeldStart() {
     rejoinPending_ = false; // a rewind's start goes with it
+    wentRound_ = false;
     if (!startHeld_)
         return;
     startHeld_ = false;
@@ -960,7 +964,7 @@ void MpvEngine::updateLock() {
     if (endDeciding_)
         return;
     const bool locked = openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
-                        (rejoinPending_ || (unpaused_ && !seekPending_ && !atEnd_));
+                        (rejoinPending_ || wentRound_ || (unpaused_ && !seekPending_ && !atEnd_));
     const auto period = std::chrono::microseconds(
         facts_.frameRate > 0 ? static_cast<std::int64_t>(std::llround(1e6 / facts_.frameRate)) : 0);
     renderer_->setLocked(locked, period, static_cast<std::int64_t>(facts_.frames) - 1);

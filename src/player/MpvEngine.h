@@ -160,9 +160,11 @@ private:
     bool startHeld_ = false;
     // At the end, while the window decides whether to go round again, the
     // player keeps its place on the window's clock; going round, it rejoins
-    // the clock with the first frame until that frame is up.
+    // the clock with the first frame until that frame is up, and keeps its
+    // place from then until its start goes (the others would go on alone).
     bool endDeciding_ = false;
     bool rejoinPending_ = false;
+    bool wentRound_ = false;
     bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
     double speed_ = 1.0;         // as last told to mpv
     bool unpaused_ = false;      // as last told to mpv

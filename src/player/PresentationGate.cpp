@@ -78,10 +78,15 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
 
 void PresentationGate::rejoin(Member& member, std::int64_t next, std::chrono::microseconds period) {
     std::lock_guard lock(mutex_);
+    // The round that ends took its time up to its last frame's end, even when
+    // mpv never handed that frame out: the next round begins then, or on the
+    // next tick for a player that was not on the clock.
+    const std::int64_t begins =
+        member.active && member.last >= 0 ? timeOf(member, member.last + 1) : now_ + period.count();
     member.active = true;
     member.waiting = false;
     member.period = period.count();
-    member.origin = now_ + member.period - next * member.period;
+    member.origin = begins - next * member.period;
     member.next = next;
     member.skewKnown = false;
     starting_ = Clock::now() + kEndPatience;

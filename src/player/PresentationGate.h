@@ -38,8 +38,8 @@ public:
     void setActive(Member& member, bool active, std::int64_t shown,
                    std::chrono::microseconds period, std::int64_t last);
     // A member that rewinds (a loop) plays on with next one frame period
-    // after the current time, as if the rewind took no time; the others wait
-    // for it as for a start.
+    // after its last frame's time, as if the rewind took no time; the others
+    // wait for it as for a start.
     void rejoin(Member& member, std::int64_t next, std::chrono::microseconds period);
 
     // Render thread: the picture of frame waits for its tick, or until the

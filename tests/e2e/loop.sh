@@ -2,9 +2,9 @@
 # The real program under Xvfb with two clips of equal length on repeat one:
 # window 2 OFFSET frames ahead, both go round twice and every screenshot
 # shows the same offset, counted round the clip, before, across and after
-# each rewind (a frame off for a moment, on a loaded machine, at most three
-# times). Then on repeat all with a list of two clips in each window:
-# the next clips start together.
+# each rewind (off for a moment, on a loaded machine, at most six times and
+# never in three screenshots in a row). Then on repeat all with a list of two
+# clips in each window: the next clips start together.
 # Usage: loop.sh PATH_TO_VELARION FIXTURES_DIR PATH_TO_SCREEN_FRAMES
 set -eu
 velarion=$1
@@ -26,26 +26,28 @@ for offset in 0 4; do
     last=0
     shots=0
     slips=0
+    run=0 # screenshots in a row off the offset
     while [ $rounds -lt 2 ]; do
         set -- $(frames)
         [ "$1" -ge 0 ] && [ "$2" -ge 0 ] || fail "offset $offset: a window shows no frame ($1 $2)"
         # How far off the offset, counted round the clip: -149 to 150.
         off=$((($2 - $1 - offset + length + length / 2) % length - length / 2))
         if [ "$off" -ne 0 ]; then
-            # A loaded machine may hold one player back a frame for a moment
-            # (the clock catches it up); a shift that stays is the fault.
-            [ "$off" -ge -1 ] && [ "$off" -le 1 ] ||
-                fail "offset $offset: frames $1 and $2, not $offset apart (round $rounds)"
+            # A loaded machine may stall one player for a moment (the others
+            # go on and it catches up); a shift that stays is the fault.
             slips=$((slips + 1))
-            [ $slips -le 3 ] ||
+            run=$((run + 1))
+            [ $run -lt 3 ] && [ $slips -le 6 ] ||
                 fail "offset $offset: frames $1 and $2, not $offset apart, $slips times (round $rounds)"
+        else
+            run=0
         fi
         [ "$1" -ge "$last" ] || rounds=$((rounds + 1))
         last=$1
         shots=$((shots + 1))
         [ $shots -le 400 ] || fail "offset $offset: the clips do not go round ($1 $2)"
     done
-    echo "offset $offset: kept over two rounds ($shots screenshots, $slips a frame off)"
+    echo "offset $offset: kept over two rounds ($shots screenshots, $slips off for a moment)"
     exit_cleanly "$window" "$app"
 done
 

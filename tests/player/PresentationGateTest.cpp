@@ -2,8 +2,8 @@
 // that play together go up on one tick, a late player holds the others back
 // for its deadline only and catches up, a player joins at its own frame,
 // players of different rates go up in the order of their frames' times, a
-// player that goes round rejoins on the next tick, and nothing goes up while
-// the gate is frozen.
+// player that goes round rejoins on the next tick (also when its last frame
+// never came), and nothing goes up while the gate is frozen.
 
 #include "PresentationGate.h"
 
@@ -130,6 +130,27 @@ TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
     EXPECT_TRUE(rewound.get());
     EXPECT_EQ(a.shown, 4);
     EXPECT_EQ(b.shown, 4);
+}
+
+// mpv may end a clip without handing out its last frame: the next round
+// still begins where the last frame's time ends, not a tick early.
+TEST_F(PresentationGateTest, APlayerThatEndsBeforeItsLastFrameRejoinsOnItsOwnTime) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 1, kPeriod, 3);
+    auto first = Present(*gate, a, 1);
+    EXPECT_TRUE(Present(*gate, b, 2).get());
+    EXPECT_TRUE(first.get());
+    auto second = Present(*gate, a, 2);
+    EXPECT_TRUE(Waits(second)) << "went on without the player at its end";
+    gate->rejoin(*b.member, 0, kPeriod); // frame 3 never came
+    EXPECT_TRUE(second.get()) << "held for a frame the rewound player does not owe";
+    auto rewound = Present(*gate, b, 0);
+    EXPECT_TRUE(Waits(rewound)) << "its first frame went up a tick early";
+    EXPECT_TRUE(Present(*gate, a, 3).get());
+    EXPECT_TRUE(rewound.get());
+    EXPECT_EQ(a.shown, 3);
+    EXPECT_EQ(b.shown, 2);
 }
 
 // 30 and 25 frames a second from one start: each frame goes up once the

@@ -57,7 +57,8 @@ std::int64_t PresentationGate::timeOf(const Member& member, std::int64_t frame) 
 }
 
 void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
-                                 std::chrono::microseconds period, std::int64_t last) {
+                                 std::chrono::microseconds period, std::int64_t last,
+                                 bool keepPlace) {
     std::lock_guard lock(mutex_);
     const bool was = member.active;
     member.active = active;
@@ -66,10 +67,12 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
     if (!active)
         member.waiting = false;
     if (active && !was) {
-        member.origin = now_ - shown * member.period;
+        if (!keepPlace) {
+            member.origin = now_ - shown * member.period;
+            starting_ = Clock::now() + kStartPatience;
+        }
         member.next = shown + 1;
         member.skewKnown = false;
-        starting_ = Clock::now() + kStartPatience;
     }
     if (was)
         advance(false);
@@ -107,6 +110,11 @@ std::int64_t PresentationGate::dueTime(const Member& member) const {
     return timeOf(member, member.waiting ? member.frame : member.next);
 }
 
+bool PresentationGate::holds(const Member& member, bool force) const {
+    // One behind the clock shows its frames as they come: nobody waits for it.
+    return member.active && (dueTime(member) > now_ || (member.waiting && !force));
+}
+
 void PresentationGate::advance(bool force) {
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     // While frozen nothing goes up; the freeze's end comes back here.
@@ -115,13 +123,13 @@ void PresentationGate::advance(bool force) {
         // forced, the late ones are passed by.
         std::int64_t next = kNever;
         for (const Member* m : members_)
-            if (m->active && (!force || dueTime(*m) > now_))
+            if (holds(*m, force))
                 next = std::min(next, dueTime(*m));
         if (next == kNever)
             return;
         bool any = false;
         for (const Member* m : members_) {
-            if (!m->active || dueTime(*m) > next)
+            if (!holds(*m, force) || dueTime(*m) > next)
                 continue;
             if (!m->waiting && !force)
                 return;

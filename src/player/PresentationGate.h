@@ -6,9 +6,9 @@
 // one on its next frame and another not yet, and players of different rates
 // each show the frame whose time is current. A player joins at its own frame,
 // so its start delay stays what it was. A player that is late holds the
-// others back for one frame period at most; they go on without it, and it
-// catches up by showing what it has at once until it is on time again. One
-// ahead of the clock waits for it.
+// others back for one frame period at most; they go on without it, and hold
+// for it no more until it is on time again: it shows what it has at once.
+// One ahead of the clock waits for it.
 
 #include <chrono>
 #include <condition_variable>
@@ -33,10 +33,11 @@ public:
 
     // While a member plays (active), its pictures wait for the tick. shown is
     // the frame it shows as it starts, period its frame period (µs); with its
-    // last frame up, the others wait for it
-    // as for a start, for it ends or goes round.
+    // last frame up, the others wait for it as for a start, for it ends or
+    // goes round. One that keeps its place (it skipped ahead to catch up)
+    // plays on with its frames at their old times.
     void setActive(Member& member, bool active, std::int64_t shown,
-                   std::chrono::microseconds period, std::int64_t last);
+                   std::chrono::microseconds period, std::int64_t last, bool keepPlace = false);
     // A member that rewinds (a loop) plays on with next one frame period
     // after its last frame's time, as if the rewind took no time; the others
     // wait for it as for a start.
@@ -81,6 +82,8 @@ private:
     // puts up whoever is due then, for as long as every member due has its
     // picture (or when forced, for a late one), unless frozen. Never waits.
     void advance(bool force);
+    // Whether the clock waits for the member's next frame time.
+    bool holds(const Member& member, bool force) const;
     void publish(Member& member);
     std::int64_t timeOf(const Member& member, std::int64_t frame) const;
     // The time of the member's waiting picture, or of the frame it owes.

@@ -715,7 +715,6 @@ void MpvEngine::catchUp() {
     if (target >= facts_.frames - 1)
         return; // the end is near: it comes as it would
     seekTo(static_cast<double>(target));
-    reportPosition(static_cast<double>(shown)); // the frame on the screen until it lands
     catchingUp_ = true;
     catchUpSince_ = std::chrono::steady_clock::now();
 }

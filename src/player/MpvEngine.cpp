@@ -208,8 +208,6 @@ void MpvEngine::open(const std::string& path) {
     atEnd_ = false;
     endOfFile_ = false;
     seekPending_ = false;
-    catchingUp_ = false;
-    catchUpLead_ = 0;
     seekDeferred_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
@@ -266,7 +264,6 @@ void MpvEngine::close() {
     atEnd_ = false;
     endOfFile_ = false;
     seekPending_ = false;
-    catchingUp_ = false;
     seekDeferred_ = false;
     setPlayState(EnginePlayState::Stopped);
     reportPosition(0);
@@ -318,7 +315,6 @@ void MpvEngine::stop() {
 }
 
 void MpvEngine::halt(EnginePlayState state) {
-    catchingUp_ = false;
     if (openState_ == EngineOpenState::Opening) {
         cancelHeldStart();
         wanted_ = state;
@@ -698,27 +694,6 @@ void MpvEngine::followClock() {
         requests_->setDouble(mpvname::kSpeed, speed);
 }
 
-// A player that cannot keep up (a picture too big to decode in time) falls
-// further behind the others for good: far behind, it drops the frames between
-// by a seek to where the clock will be as it lands, and keeps its place.
-void MpvEngine::catchUp() {
-    constexpr double kFarBehind = 0.25; // s
-    if (catchingUp_ || playState_ != EnginePlayState::Playing || !unpaused_ || seekPending_ ||
-        atEnd_ || facts_.frameRate <= 0)
-        return;
-    const std::int64_t shown = renderer_->shownFrame();
-    const std::int64_t due = renderer_->dueFrame();
-    const auto farBehind = static_cast<std::int64_t>(std::ceil(kFarBehind * facts_.frameRate));
-    if (shown < 0 || due - shown < farBehind)
-        return;
-    const std::int64_t target = due + std::max(catchUpLead_, farBehind);
-    if (target >= facts_.frames - 1)
-        return; // the end is near: it comes as it would
-    seekTo(static_cast<double>(target));
-    catchingUp_ = true;
-    catchUpSince_ = std::chrono::steady_clock::now();
-}
-
 // mpv may say it is at its end while its last frame still waits for its
 // tick, or before it has handed that frame out: the end comes as that frame
 // goes up, or a few frame periods later if it never does.
@@ -764,7 +739,6 @@ void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
     if (newFrame) {
         followPicture();
         followClock();
-        catchUp();
     }
     if (rejoinPending_ && !renderer_->rejoining()) {
         rejoinPending_ = false;
@@ -873,7 +847,6 @@ void MpvEngine::seekTo(double frame, bool behind) {
     endOfFile_ = false;
     rejoinPending_ = false;
     wentRound_ = false;
-    catchingUp_ = false;
     reportPosition(target);
     // The end position shows the last frame.
     seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
@@ -994,14 +967,7 @@ void MpvEngine::updateLock() {
                         (rejoinPending_ || wentRound_ || (unpaused_ && !seekPending_ && !atEnd_));
     const auto period = std::chrono::microseconds(
         facts_.frameRate > 0 ? static_cast<std::int64_t>(std::llround(1e6 / facts_.frameRate)) : 0);
-    const bool keepPlace = locked && catchingUp_;
-    if (keepPlace) {
-        // Landed: the next skip leads by as long as this one took.
-        catchingUp_ = false;
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - catchUpSince_;
-        catchUpLead_ = std::llround(took.count() * facts_.frameRate) + 1;
-    }
-    renderer_->setLocked(locked, period, static_cast<std::int64_t>(facts_.frames) - 1, keepPlace);
+    renderer_->setLocked(locked, period, static_cast<std::int64_t>(facts_.frames) - 1);
 }
 
 void MpvEngine::setPause(bool pause) {

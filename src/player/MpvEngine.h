@@ -10,7 +10,6 @@
 #include <QObject>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -108,7 +107,6 @@ private:
     // The position follows the frame that the renderer has put up.
     void followPicture();
     void followClock();
-    void catchUp();
     // Pause and stop differ only in the state they leave behind.
     void halt(EnginePlayState state);
     // A start held back until the pending seek (and any other player's that
@@ -167,15 +165,10 @@ private:
     bool endDeciding_ = false;
     bool rejoinPending_ = false;
     bool wentRound_ = false;
-    // A player far behind the window's clock skips ahead to where the clock
-    // will be as the seek lands, and keeps its place on the clock.
-    bool catchingUp_ = false;
-    std::chrono::steady_clock::time_point catchUpSince_;
-    std::int64_t catchUpLead_ = 0; // frames: how long the last skip took
-    bool endOfFile_ = false;       // mpv's, while its last frame waits to go up
-    double speed_ = 1.0;           // as last told to mpv
-    bool unpaused_ = false;        // as last told to mpv
-    bool silenceChosen_ = false;   // VELARION_AO=null
+    bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
+    double speed_ = 1.0;         // as last told to mpv
+    bool unpaused_ = false;      // as last told to mpv
+    bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;
 };
 

@@ -164,7 +164,7 @@ void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
 }
 
 void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod,
-                            std::int64_t lastFrame, bool keepPlace) {
+                            std::int64_t lastFrame) {
     if (!member_)
         return;
     {
@@ -173,7 +173,7 @@ void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod,
         framePeriod_ = framePeriod;
         lastFrame_ = lastFrame;
     }
-    gate_->setActive(*member_, locked, shownFrame(), framePeriod, lastFrame, keepPlace);
+    gate_->setActive(*member_, locked, shownFrame(), framePeriod, lastFrame);
 }
 
 void MpvRenderer::setHeld(bool held) {

@@ -49,10 +49,7 @@ public:
     // Main thread. The gate of the window's players; while locked (playing,
     // no seek under way), each new frame goes up with theirs.
     void setGate(std::shared_ptr<PresentationGate> gate);
-    // keepPlace: the player skipped ahead to catch up, its frames keep their
-    // times on the clock.
-    void setLocked(bool locked, std::chrono::microseconds framePeriod, std::int64_t lastFrame,
-                   bool keepPlace = false);
+    void setLocked(bool locked, std::chrono::microseconds framePeriod, std::int64_t lastFrame);
     // Any thread. While held, pictures are rendered but none goes up; on
     // release the latest goes up (a pause keeps the frame on the screen
     // while the player seeks back to it).

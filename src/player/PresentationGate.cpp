@@ -57,8 +57,7 @@ std::int64_t PresentationGate::timeOf(const Member& member, std::int64_t frame) 
 }
 
 void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
-                                 std::chrono::microseconds period, std::int64_t last,
-                                 bool keepPlace) {
+                                 std::chrono::microseconds period, std::int64_t last) {
     std::lock_guard lock(mutex_);
     const bool was = member.active;
     member.active = active;
@@ -67,12 +66,10 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
     if (!active)
         member.waiting = false;
     if (active && !was) {
-        if (!keepPlace) {
-            member.origin = now_ - shown * member.period;
-            starting_ = Clock::now() + kStartPatience;
-        }
+        member.origin = now_ - shown * member.period;
         member.next = shown + 1;
         member.skewKnown = false;
+        starting_ = Clock::now() + kStartPatience;
     }
     if (was)
         advance(false);

@@ -34,10 +34,9 @@ public:
     // While a member plays (active), its pictures wait for the tick. shown is
     // the frame it shows as it starts, period its frame period (µs); with its
     // last frame up, the others wait for it as for a start, for it ends or
-    // goes round. One that keeps its place (it skipped ahead to catch up)
-    // plays on with its frames at their old times.
+    // goes round.
     void setActive(Member& member, bool active, std::int64_t shown,
-                   std::chrono::microseconds period, std::int64_t last, bool keepPlace = false);
+                   std::chrono::microseconds period, std::int64_t last);
     // A member that rewinds (a loop) plays on with next one frame period
     // after its last frame's time, as if the rewind took no time; the others
     // wait for it as for a start.

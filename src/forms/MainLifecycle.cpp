@@ -187,8 +187,15 @@ bool TfrmMain::event(QEvent* event) {
         FormActivate(this);
     }
     if (event->type() == QEvent::UpdateRequest) {
-        // One paint of the window shows one set of the players' pictures.
-        PresentationGate::Freeze freeze(*presentationGate_);
+        // One paint of the window shows one set of the players' pictures:
+        // each one's latest, taken while none goes up; a picture that goes up
+        // during the paint waits for the next one.
+        {
+            PresentationGate::Freeze freeze(*presentationGate_);
+            for (TMediaPlayer2* player : Players)
+                if (player != nullptr)
+                    player->takeLatestPicture();
+        }
         return QWidget::event(event);
     }
     return QWidget::event(event);

@@ -222,11 +222,8 @@ private:
             area |= form_.Players[w]->geometry().translated(
                 form_.Players[w]->parentWidget()->mapTo(&form_, QPoint()));
         }
-        QImage picture;
-        {
-            velarion::PresentationGate::Freeze freeze(*gate_);
-            picture = form_.grab(area).toImage();
-        }
+        form_.TakePlayerPictures(); // as a paint of the window begins
+        const QImage picture = form_.grab(area).toImage();
         for (int w = 0; w < windows_; ++w) {
             const QRect r =
                 form_.Players[w]

@@ -182,13 +182,21 @@ void TfrmMain::mnuFileExitClick(QObject*) {
     close();
 }
 
+void TfrmMain::TakePlayerPictures() {
+    PresentationGate::Freeze freeze(*presentationGate_);
+    for (TMediaPlayer2* player : Players)
+        if (player != nullptr)
+            player->takeLatestPicture();
+}
+
 bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         FormActivate(this);
     }
     if (event->type() == QEvent::UpdateRequest) {
-        // One paint of the window shows one set of the players' pictures.
-        PresentationGate::Freeze freeze(*presentationGate_);
+        // One paint of the window shows one set of the players' pictures; a
+        // picture that goes up during the paint waits for the next one.
+        TakePlayerPictures();
         return QWidget::event(event);
     }
     return QWidget::event(event);

@@ -65,15 +65,13 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
     }
 
     std::vector<std::pair<QImage, QString>> pictures;
-    {
-        // One paint's set, as on the screen.
-        PresentationGate::Freeze freeze(*presentationGate_);
-        const QImage shown = WindowsAsShown(*this);
-        if (!shown.isNull())
-            pictures.emplace_back(shown, QStringLiteral("Velarion_") +
-                                             QDateTime::currentDateTime().toString(
-                                                 QStringLiteral("yyyyMMdd-HHmmss")));
-    }
+    // One paint's set, as on the screen.
+    TakePlayerPictures();
+    const QImage shown = WindowsAsShown(*this);
+    if (!shown.isNull())
+        pictures.emplace_back(
+            shown, QStringLiteral("Velarion_") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     for (int i = 0; i < kWindowCount; ++i) {
         if (!IsOpenWindow(i) || AudioOnly[i] != 0)
             continue;

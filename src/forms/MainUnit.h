@@ -430,7 +430,10 @@ public:
     // through their lock-free PlayState and CurrentPosition.
     void SampleFrames();
 
-    // Held while a picture of the whole window is taken, it shows one set.
+    // Every player takes its latest picture while none goes up: the next
+    // paint of the window, or a grab of it, shows one set.
+    void TakePlayerPictures();
+    // The players' gate, on which their frames go up together.
     const std::shared_ptr<PresentationGate>& presentationGate() const { return presentationGate_; }
 
 protected:

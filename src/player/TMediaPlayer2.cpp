@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QString>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -64,11 +65,17 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     std::atomic<int> pictureWidth{0};
     std::atomic<int> pictureHeight{0};
     std::atomic<bool> repaintQueued{false};
+    std::atomic<bool> pictureReported{false}; // since the last take
     bool mute = false;
     // The last open ended closed without a close being asked for: the window
     // says so instead of staying black.
     bool openFailed = false;
     std::int64_t paintedFrame = -1;
+    // What paints show, taken from the engine on the main thread between
+    // paints: a picture that goes up during a paint changes neither this
+    // player's paint nor its viewer's.
+    QImage picture;
+    std::int64_t pictureFrame = -1;
     std::atomic<int> displayMode{mpFrames}; // read by the sampler thread
     int displaySize = mpFitToSize;
 
@@ -138,20 +145,40 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
 
     void engineFrameReady() override { requestRepaint(); }
 
-    // Any thread; at most one repaint is queued at a time.
+    // Main thread. The viewer paints with this player whenever its picture
+    // changes, in the same pass, so that it never shows one this player does
+    // not. A seek that lands where the picture already is changes only its
+    // frame, unreported.
+    void takeLatestPicture() {
+        const bool reported = pictureReported.exchange(false);
+        // Read first: the picture is then this frame or a newer one.
+        const std::int64_t shown = engine->shownFrame();
+        if (!reported && shown == pictureFrame)
+            return;
+        picture = engine->picture();
+        pictureFrame = shown;
+        if (viewer)
+            viewer->update();
+        q->update();
+    }
+
+    // Any thread: the engine has a new picture. The main thread takes it at
+    // once, another queues one take at a time. Either way it is not painted
+    // at once: the window paints every player that has a new picture, and
+    // any view of it, in one pass.
     void requestRepaint() {
+        pictureReported = true;
+        if (QThread::currentThread() == q->thread()) {
+            takeLatestPicture();
+            return;
+        }
         if (repaintQueued.exchange(true))
             return;
         QMetaObject::invokeMethod(
             q,
             [this] {
                 repaintQueued = false;
-                // Not at once: the window paints every player that has a new
-                // picture, and any view of it, in one pass, so that one
-                // refresh shows one set.
-                if (viewer)
-                    viewer->update();
-                q->update();
+                takeLatestPicture();
             },
             Qt::QueuedConnection);
     }
@@ -293,6 +320,10 @@ std::int64_t TMediaPlayer2::PaintedFrame() const {
     return d_->paintedFrame;
 }
 
+void TMediaPlayer2::takeLatestPicture() {
+    d_->takeLatestPicture();
+}
+
 QImage TMediaPlayer2::sourcePicture() const {
     return showsPicture(d_->engine->picture()) ? d_->engine->sourcePicture() : QImage();
 }
@@ -338,7 +369,7 @@ QImage TMediaPlayer2::viewPicture(const QImage& own) const {
     const TMediaPlayer2* reference = d_->reference;
     if (!reference)
         return {};
-    const QImage other = reference->d_->engine->picture();
+    const QImage& other = reference->d_->picture;
     if (!reference->showsPicture(other) || other.size() != own.size())
         return {};
     switch (d_->view) {
@@ -356,9 +387,7 @@ QImage TMediaPlayer2::viewPicture(const QImage& own) const {
 
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // Read first: the picture drawn is then this frame or a newer one.
-    const std::int64_t shown = d_->engine->shownFrame();
-    QImage picture = d_->engine->picture();
+    QImage picture = d_->picture;
     if (!showsPicture(picture)) {
         d_->paintedFrame = -1;
         painter.fillRect(rect(), Qt::black);
@@ -379,7 +408,7 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
         painter.drawLine(x, target.top(), x, target.bottom());
     }
     painter.end();
-    d_->paintedFrame = shown;
+    d_->paintedFrame = d_->pictureFrame;
     emit framePainted();
 }
 

@@ -72,13 +72,20 @@ public:
     StateEvent OnPlayStateChange;
 
     MediaEngine& engine();
-    // The latest picture, as paintEvent draws it (tests and benchmarks read
-    // frame numbers from it); it is rendered also while the player is hidden.
+    // The latest picture, which paintEvent draws once taken (tests and
+    // benchmarks read frame numbers from it); it is rendered also while the
+    // player is hidden.
     QImage lastFrame() const;
     // The frame of the medium on the latest picture; -1 when unknown.
     std::int64_t ShownFrame() const;
     // The frame of the medium at the position (the last one after the end).
     std::int64_t PositionFrame() const;
+    // Main thread. Paints show the engine's latest picture from now on, and
+    // this player and its viewer paint again when it is new. The player
+    // takes each picture as the engine reports it; a window takes those of
+    // all its players as a paint of it begins, while none goes up, so that
+    // one paint shows one set.
+    void takeLatestPicture();
     // Main thread. The frame of the medium that the last paint put on the
     // screen; -1 when it showed none or no frame is known.
     std::int64_t PaintedFrame() const;

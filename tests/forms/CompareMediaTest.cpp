@@ -1,7 +1,7 @@
 // The compare views on real players decoding real media, read back from the
 // pixels that reached the window: the right window of a pair shows the
 // difference, the split or the flicker of its picture and the left one's, and
-// follows every step of either.
+// follows every step and play of either on the same paint.
 
 #include "FrameNumber.h"
 #include "OpenFixture.h"
@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velarion::test {
@@ -31,6 +33,45 @@ int Brightest(const QImage& image) {
         }
     return most;
 }
+
+// What the window put on the screen, in one grab.
+QImage WindowOnScreen(QWidget& window) {
+    return window.screen()
+        ->grabWindow(window.winId())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The part of a grab of its window where this widget is.
+QImage AreaOf(const QImage& window, const QWidget& widget) {
+    const qreal scale = window.devicePixelRatio();
+    const QRect area(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+    return window.copy(QRect(area.topLeft() * scale, area.size() * scale));
+}
+
+// Hands each paint of the window on as it went to the screen, grabbed once
+// the whole window has been painted.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget& window, std::function<void(const QImage&)> painted)
+        : window_(window), painted_(std::move(painted)) {
+        window_.installEventFilter(this);
+    }
+    ~PaintWatch() override { window_.removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &window_ || event->type() != QEvent::UpdateRequest)
+            return false;
+        // The paint itself, then what it left on the screen.
+        static_cast<QObject&>(window_).event(event);
+        painted_(WindowOnScreen(window_));
+        return true;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void(const QImage&)> painted_;
+};
 
 class CompareMediaTest : public ::testing::Test {
 protected:
@@ -59,14 +100,7 @@ protected:
     }
 
     // What the window last painted of player w, as it went to the screen.
-    QImage OnScreen(int w) {
-        const TMediaPlayer2* player = form.Players[w];
-        const QPoint at = player->mapTo(&form, QPoint(0, 0));
-        return form.screen()
-            ->grabWindow(form.winId(), at.x(), at.y(), player->width(), player->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    }
+    QImage OnScreen(int w) { return AreaOf(WindowOnScreen(form), *form.Players[w]); }
     int ShownOnScreen(int w) { return frameNumber(OnScreen(w)); }
     // Waits until the right window shows this number on screen.
     bool RightShows(int number) {
@@ -169,17 +203,43 @@ TEST_F(CompareMediaTest, ViewFollowsStepsAndPlayOfBothWindows) {
     const auto expected = [](int left, int right) { return (left & 0x3F) | (right & ~0x3F); };
     ASSERT_TRUE(RightShows(expected(5, 90)));
 
-    form.mnuControlNextClick(form.btnNextFrame);
-    EXPECT_TRUE(RightShows(expected(6, 91))) << ShownOnScreen(1);
-    form.mnuControlBeforeClick(form.btnBeforeFrame);
+    // Every paint of the window, as the numbers on the left window and on
+    // the view: left of the line the view shows the left window's frame of
+    // that same paint.
+    std::vector<std::pair<int, int>> painted;
+    const PaintWatch watch(form, [&](const QImage& window) {
+        painted.emplace_back(frameNumber(AreaOf(window, *form.Players[0])),
+                             frameNumber(AreaOf(window, *form.Players[1])));
+    });
+    const auto step = [&](TSpeedButton* target, bool forward) {
+        const int left = frameNumber(form.Players[0]->lastFrame()) + (forward ? 1 : -1);
+        Target(target);
+        if (forward)
+            form.mnuControlNextClick(form.btnNextFrame);
+        else
+            form.mnuControlBeforeClick(form.btnBeforeFrame);
+        return QTest::qWaitFor([&] { return !painted.empty() && painted.back().first == left; },
+                               kTimeoutMs);
+    };
+    // Both windows, then the left alone, a few times: a fault of one step in
+    // several shows.
+    for (TSpeedButton* target :
+         {form.btnSelAll, form.btnSelAll, form.btnSel1, form.btnSel1, form.btnSel1, form.btnSel1}) {
+        ASSERT_TRUE(step(target, true));
+        ASSERT_TRUE(step(target, false));
+    }
     EXPECT_TRUE(RightShows(expected(5, 90))) << ShownOnScreen(1);
 
-    // Only the left window moves: the right one's view follows it. (Not
-    // always on the same paint yet: a paint of the left alone was seen.)
-    Target(form.btnSel1);
-    form.mnuControlNextClick(form.btnNextFrame);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownOnScreen(0) == 6; }, kTimeoutMs));
-    EXPECT_TRUE(RightShows(expected(6, 90))) << ShownOnScreen(1);
+    // The left steps while the right plays, which paints the right alone on
+    // each of its frames.
+    SeekFixture(form, 1, 20);
+    Target(form.btnSel2);
+    form.mnuControlPlayClick(form.btnPlay);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_TRUE(step(form.btnSel1, true));
+        ASSERT_TRUE(step(form.btnSel1, false));
+    }
+    ASSERT_TRUE(step(form.btnSel1, true));
 
     Target(form.btnSelAll);
     form.mnuControlPlayClick(form.btnPlay);
@@ -196,6 +256,12 @@ TEST_F(CompareMediaTest, ViewFollowsStepsAndPlayOfBothWindows) {
         kTimeoutMs))
         << "left " << ShownOnScreen(0) << ", right " << form.Players[1]->ShownFrame() << ", view "
         << ShownOnScreen(1);
+    for (std::size_t k = 0; k < painted.size(); ++k) {
+        const auto [left, view] = painted[k];
+        EXPECT_TRUE(left >= 0 && view >= 0 && (view & 0x3F) == (left & 0x3F))
+            << "paint " << k << " of " << painted.size() << ": the left at " << left
+            << ", the view at " << view;
+    }
 }
 
 TEST_F(CompareMediaTest, EachPairKeepsItsOwnViewAcrossFourWindowMode) {

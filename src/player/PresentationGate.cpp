@@ -107,11 +107,6 @@ std::int64_t PresentationGate::dueTime(const Member& member) const {
     return timeOf(member, member.waiting ? member.frame : member.next);
 }
 
-bool PresentationGate::holds(const Member& member, bool force) const {
-    // One behind the clock shows its frames as they come: nobody waits for it.
-    return member.active && (dueTime(member) > now_ || (member.waiting && !force));
-}
-
 void PresentationGate::advance(bool force) {
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     // While frozen nothing goes up; the freeze's end comes back here.
@@ -120,13 +115,13 @@ void PresentationGate::advance(bool force) {
         // forced, the late ones are passed by.
         std::int64_t next = kNever;
         for (const Member* m : members_)
-            if (holds(*m, force))
+            if (m->active && (!force || dueTime(*m) > now_))
                 next = std::min(next, dueTime(*m));
         if (next == kNever)
             return;
         bool any = false;
         for (const Member* m : members_) {
-            if (!holds(*m, force) || dueTime(*m) > next)
+            if (!m->active || dueTime(*m) > next)
                 continue;
             if (!m->waiting && !force)
                 return;

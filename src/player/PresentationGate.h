@@ -6,9 +6,9 @@
 // one on its next frame and another not yet, and players of different rates
 // each show the frame whose time is current. A player joins at its own frame,
 // so its start delay stays what it was. A player that is late holds the
-// others back for one frame period at most; they go on without it, and hold
-// for it no more until it is on time again: it shows what it has at once.
-// One ahead of the clock waits for it.
+// others back for one frame period at most; they go on without it, and it
+// catches up by showing what it has at once until it is on time again. One
+// ahead of the clock waits for it.
 
 #include <chrono>
 #include <condition_variable>
@@ -33,8 +33,8 @@ public:
 
     // While a member plays (active), its pictures wait for the tick. shown is
     // the frame it shows as it starts, period its frame period (µs); with its
-    // last frame up, the others wait for it as for a start, for it ends or
-    // goes round.
+    // last frame up, the others wait for it
+    // as for a start, for it ends or goes round.
     void setActive(Member& member, bool active, std::int64_t shown,
                    std::chrono::microseconds period, std::int64_t last);
     // A member that rewinds (a loop) plays on with next one frame period
@@ -81,8 +81,6 @@ private:
     // puts up whoever is due then, for as long as every member due has its
     // picture (or when forced, for a late one), unless frozen. Never waits.
     void advance(bool force);
-    // Whether the clock waits for the member's next frame time.
-    bool holds(const Member& member, bool force) const;
     void publish(Member& member);
     std::int64_t timeOf(const Member& member, std::int64_t frame) const;
     // The time of the member's waiting picture, or of the frame it owes.

@@ -67,7 +67,14 @@ open_into() {
         dialog=$(xdotool search --onlyvisible --pid "$app" --name 'ファイルを開く' 2>/dev/null |
             grep -vx "$window" | head -n 1) || true
         n=$((n + 1))
-        [ $n -le 100 ] || fail "no open dialog for window $1"
+        [ $n -le 160 ] || fail "no open dialog for window $1"
+        if [ $n -eq 60 ]; then
+            # A busy program can open its menu after the next key has gone
+            # by: close what is open and ask again, once.
+            xdotool key Escape Escape
+            xdotool windowfocus --sync "$window"
+            xdotool key --delay 100 alt+f o "$1"
+        fi
         sleep 0.05
     done
     xdotool windowfocus --sync "$dialog"

@@ -21,10 +21,17 @@ cleanup() {
 started=""
 trap cleanup EXIT INT TERM
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
+# A display number of its own, at random: the lowest free one, as -displayfd
+# picks, may be one whose server is still going away, and that server then
+# takes the new one's socket with it.
 i=0
 while [ ! -s "$work/display" ]; do
+    if [ -z "$xvfb_pid" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        number=$(($(od -An -N2 -tu2 /dev/urandom) % 50000 + 1000))
+        Xvfb ":$number" -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" \
+            2>"$work/xvfb.log" &
+        xvfb_pid=$!
+    fi
     i=$((i + 1))
     [ $i -le 200 ] || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
     sleep 0.05

@@ -150,6 +150,8 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
     mpv_observe_property(mpv, 0, mpvname::kTimePos, MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv, 0, mpvname::kEofReached, MPV_FORMAT_FLAG);
     mpv_observe_property(mpv, 0, mpvname::kCurrentAo, MPV_FORMAT_STRING);
+    mpv_observe_property(mpv, 0, mpvname::kFrameDropCount, MPV_FORMAT_INT64);
+    mpv_observe_property(mpv, 0, mpvname::kDecoderFrameDropCount, MPV_FORMAT_INT64);
     mpv_request_log_messages(mpv, mpvLogLevel());
     mpv_set_wakeup_callback(
         mpv,
@@ -529,6 +531,12 @@ void MpvEngine::handleEvent(const mpv_event& event) {
             handleAudioOutput(property->format == MPV_FORMAT_STRING
                                   ? *static_cast<const char* const*>(property->data)
                                   : nullptr);
+        else if (property->format == MPV_FORMAT_INT64 &&
+                 std::strcmp(property->name, mpvname::kFrameDropCount) == 0)
+            handleDropCount(0, *static_cast<const std::int64_t*>(property->data));
+        else if (property->format == MPV_FORMAT_INT64 &&
+                 std::strcmp(property->name, mpvname::kDecoderFrameDropCount) == 0)
+            handleDropCount(1, *static_cast<const std::int64_t*>(property->data));
         else if (std::strcmp(property->name, mpvname::kEofReached) == 0 &&
                  property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
             handleEndOfFile();
@@ -719,6 +727,13 @@ void MpvEngine::handleAudioOutput(const char* name) {
         qCWarning(lcPlayer, "%s: no sound output could start; playing without sound",
                   opening_.path.c_str());
     audioFailed_ = silent;
+}
+
+void MpvEngine::handleDropCount(int counter, std::int64_t count) {
+    // mpv starts its counts again at a new file or an output reset.
+    if (count > dropCounts_[counter] && renderer_)
+        renderer_->framesDropped();
+    dropCounts_[counter] = count;
 }
 
 void MpvEngine::handleEndReached() {

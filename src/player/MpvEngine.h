@@ -92,6 +92,8 @@ private:
     void finishOpening();
     void failOpening(const char* reason);
     void handleAudioOutput(const char* name);
+    // counter: one of mpv's drop counts, index 0 the output's, 1 the decoder's.
+    void handleDropCount(int counter, std::int64_t count);
 
     // behind: the picture is already up; libmpv may go there a little later.
     void seekTo(double frame, bool behind = false);
@@ -170,6 +172,7 @@ private:
     bool unpaused_ = false;      // as last told to mpv
     bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;
+    std::int64_t dropCounts_[2] = {}; // as mpv last gave them
 };
 
 } // namespace velarion

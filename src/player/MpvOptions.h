@@ -29,9 +29,10 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     {mpvname::kKeepAspect, "no"}, // the picture fills the control
     {mpvname::kIdle, "yes"},
     {mpvname::kPause, "yes"},
-    // Every frame reaches the renderer, which counts them; a late one is
-    // shown late rather than dropped, and the window's gate catches it up.
-    {mpvname::kFramedrop, "no"},
+    // A player that cannot keep up drops frames, at the decoder and at the
+    // output, to stay with its sound and the window's clock; the renderer
+    // numbers the frames past the gaps.
+    {mpvname::kFramedrop, "decoder+vo"},
     // No output that can start means no sound, not a medium that cannot play.
     {mpvname::kAudioFallbackToNull, "yes"},
 };

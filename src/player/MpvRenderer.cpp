@@ -107,16 +107,23 @@ void MpvRenderer::expectFrame(std::int64_t frame) {
     nextFrame_ = frame;
     expectedFrame_ = frame;
     ++expected_;
+    dropped_.restart();
     // A picture that waits to go up is of before: a pause that holds the
     // picture while it seeks back would otherwise put it up as it lands.
     std::lock_guard pictureLock(pictureMutex_);
     hasPending_ = false;
 }
 
+void MpvRenderer::framesDropped() {
+    std::lock_guard lock(mutex_);
+    dropped_.dropped();
+}
+
 void MpvRenderer::anchor(std::int64_t shown) {
     {
         std::lock_guard lock(mutex_);
         nextFrame_ = shown + 1;
+        dropped_.restart();
     }
     std::lock_guard lock(pictureMutex_);
     shownFrame_ = shown;
@@ -255,12 +262,17 @@ void MpvRenderer::run() {
                 std::lock_guard stateLock(mutex_);
                 stale = expected != expected_;
                 rejoins = !stale && newFrame && rejoinFrame_ >= 0 && rejoinExpected_ == expected;
-                if (rejoins)
+                if (rejoins) {
                     nextFrame_ = rejoinFrame_;
+                    dropped_.restart();
+                }
                 // Paused, a new frame is the one asked for, however many mpv
                 // hands out on its way there (one of before, late).
                 if (!stale && newFrame && !timed_ && !rejoins)
                     nextFrame_ = expectedFrame_;
+                if (!stale && target != 0 && timed_ && !rejoins)
+                    nextFrame_ +=
+                        dropped_.before(target, mpv_get_time_us(mpv_), framePeriod_.count());
                 if ((target != 0 || rejoins || (newFrame && !timed_)) && !stale)
                     frame = nextFrame_++;
                 // Shown when mpv means it to be, and while locked together
@@ -323,6 +335,8 @@ void MpvRenderer::waitUntil(std::int64_t targetUs) {
 void MpvRenderer::setTimed(bool timed) {
     {
         std::lock_guard lock(mutex_);
+        if (timed != timed_)
+            dropped_.restart(); // a pause is no gap
         timed_ = timed;
     }
     wake_.notify_one();

@@ -2,6 +2,7 @@
 // Renders one libmpv player's video in software on a thread of its own, as
 // soon as libmpv has a new frame, so that the player never waits for a paint.
 
+#include "DroppedFrames.h"
 #include "PresentationGate.h"
 
 #include <QImage>
@@ -72,8 +73,11 @@ public:
     void reveal();
     // Any thread. The next new video frame mpv hands out is this frame of
     // the medium (after an open or a seek); one rendered before is stale and
-    // never goes up. Frames count on from it, for mpv drops none.
+    // never goes up. Frames count on from it, past those mpv drops.
     void expectFrame(std::int64_t frame);
+    // Any thread. mpv dropped frames (a player that cannot keep up): the
+    // frames after a gap in the display times count on past them.
+    void framesDropped();
     // Main thread, after expectFrame(frame): that frame goes up through the
     // gate on the tick after the current one, however it is rendered (the
     // player rewinds to go round again).
@@ -125,6 +129,7 @@ private:
     bool timed_ = false;
     bool locked_ = false;
     std::int64_t nextFrame_ = 0;
+    DroppedFrames dropped_;
     std::int64_t expectedFrame_ = 0;   // as given to expectFrame
     std::uint64_t expected_ = 0;       // one per expectFrame
     std::uint64_t rejoinExpected_ = 0; // the expectFrame that rejoin() goes with

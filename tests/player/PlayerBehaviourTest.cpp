@@ -1,7 +1,9 @@
 // The control's contract on real media: broken files, closing, sound-only
 // media, hidden players, odd paths, commands while opening, lifetime, mouse.
 
+#include "MediaEngine.h"
 #include "PlayerHarness.h"
+#include "PresentationGate.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +306,37 @@ TEST(PlayerTest, ASeekWhilePlayingGoesOnFromTheTarget) {
         kTimeoutMs));
     EXPECT_EQ(lowest, 150);
     EXPECT_EQ(h.positionsAtPlayChange.back().first, 240);
+}
+
+TEST(PlayerTest, APlayerHeldUpDropsFramesAndCountsOnPastThem) {
+    PlayerHarness h;
+    const auto gate = std::make_shared<PresentationGate>();
+    h.player->engine().setPresentationGate(gate);
+    ASSERT_TRUE(h.openFixture("tone_440.mp4"));
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 15; }, kTimeoutMs));
+    const int before = h.shown();
+    {
+        // No picture goes up meanwhile: the player falls behind its sound.
+        PresentationGate::Freeze freeze(*gate);
+        QThread::msleep(800);
+    }
+    // It drops frames to catch up, and its position still names the frame
+    // on the picture.
+    QTest::qWait(1000);
+    int samples = 0;
+    int off = 0;
+    QElapsedTimer sampling;
+    sampling.start();
+    while (sampling.elapsed() < 1000 && h.player->PlayState() == 2) {
+        QTest::qWait(20);
+        ++samples;
+        off += std::abs(h.player->CurrentPosition() - h.shown()) > 1;
+    }
+    EXPECT_GT(samples, 10);
+    EXPECT_LE(off * 10, samples) << off << " of " << samples << " samples off the picture: at "
+                                 << h.player->CurrentPosition() << " with " << h.shown() << " up";
+    EXPECT_GT(h.shown(), before + 60) << "it went on from " << before;
 }
 
 TEST(PlayerTest, AJumpToTheEndWhilePlayingEndsTheMedium) {

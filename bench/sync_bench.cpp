@@ -106,6 +106,20 @@ public:
         return QTest::qWaitFor([&] { return AllOpen(); }, kTimeoutMs);
     }
 
+    // One unmeasured start: the run's own sound server (a null sink) holds up
+    // the first sound it plays for up to two seconds, plain mpv's too, and the
+    // windows come out of that a frame apart for a moment. What is measured
+    // is the lock, not that server's start.
+    bool WarmUp() {
+        Share(true);
+        if (!Rewind()) {
+            return false;
+        }
+        Start(true);
+        QTest::qWait(3000);
+        return true;
+    }
+
     // Plays for the configured time, starting again from the first frame
     // whenever every window has reached the end; then the pause cycles.
     bool Run(bool together, Tally& tally) {
@@ -322,6 +336,10 @@ int main(int argc, char** argv) {
     SyncBench bench(clip, seconds);
     Tally results[2][2][2]; // [unloaded, loaded][two, four windows][together, reference]
     const int windows[] = {2, 4};
+    if (!bench.UseWindows(2) || !bench.WarmUp()) {
+        std::fprintf(stderr, "sync: two windows did not open or play %s\n", clip.c_str());
+        return 2;
+    }
     for (int loaded = 0; loaded < 2; ++loaded) {
         const Load load(loaded ? busy : 0);
         for (int k = 0; k < 2; ++k) {

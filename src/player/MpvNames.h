@@ -22,6 +22,7 @@ inline constexpr const char* kAudioFallbackToNull = "audio-fallback-to-null";
 inline constexpr const char* kIdle = "idle";
 inline constexpr const char* kHwdec = "hwdec";
 inline constexpr const char* kFramedrop = "framedrop";
+inline constexpr const char* kAf = "af";
 inline constexpr const char* kAudioTrack = "aid";
 inline constexpr const char* kSubtitleTrack = "sid";
 inline constexpr const char* kUntimed = "untimed";

@@ -33,6 +33,10 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     // output, to stay with its sound and the window's clock; the renderer
     // numbers the frames past the gaps.
     {mpvname::kFramedrop, "decoder+vo"},
+    // The speed nudges that keep players on one clock change the tempo
+    // through a filter that is always there: mpv would otherwise put one in
+    // and take it out again at each nudge, and the sound stalls each time.
+    {mpvname::kAf, "scaletempo2"},
     // No output that can start means no sound, not a medium that cannot play.
     {mpvname::kAudioFallbackToNull, "yes"},
 };

@@ -675,11 +675,43 @@ void MpvEngine::followPicture() {
     const std::int64_t shown = renderer_->shownFrame();
     if (shown >= 0 && shown != position_)
         reportPosition(clampedFrame(shown));
+    followPace();
     // With the last frame up the end is here, before mpv's end of file (which
     // waits out that frame and any sound after it): a loop rejoins the clock
     // on the very next tick.
     if (shown >= 0 && facts_.width != 0 && shown >= facts_.frames - 1)
         handleEndReached();
+}
+
+// A moment behind (a busy machine), a player shows its late frames at once
+// and is back with its sound in a frame or two. Behind its sound for longer,
+// it cannot keep up: it drops frames to rejoin rather than hold the others
+// back, whose clock its own pace would otherwise set.
+void MpvEngine::followPace() {
+    constexpr auto kPatience = std::chrono::milliseconds(1000);
+    constexpr double kBehind = 2; // frame periods
+    if (dropping_ || facts_.frameRate <= 0)
+        return;
+    if (static_cast<double>(renderer_->delay()) * facts_.frameRate / 1e6 < kBehind) {
+        behindSince_.reset();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!behindSince_)
+        behindSince_ = now;
+    else if (now - *behindSince_ > kPatience)
+        setDropping(true);
+}
+
+void MpvEngine::setDropping(bool dropping) {
+    behindSince_.reset();
+    if (dropping == dropping_)
+        return;
+    dropping_ = dropping;
+    if (renderer_)
+        renderer_->setDecoderDrops(dropping);
+    command({"set", mpvname::kFramedrop, dropping ? "decoder+vo" : "no"}, kReplyNone,
+            mpvname::kFramedrop);
 }
 
 // A player whose clock runs behind the earliest of the window's plays a
@@ -732,7 +764,7 @@ void MpvEngine::handleAudioOutput(const char* name) {
 void MpvEngine::handleDropCount(int counter, std::int64_t count) {
     // mpv starts its counts again at a new file or an output reset.
     if (count > dropCounts_[counter] && renderer_)
-        renderer_->framesDropped();
+        renderer_->framesDropped(count - dropCounts_[counter]);
     dropCounts_[counter] = count;
 }
 
@@ -989,6 +1021,8 @@ void MpvEngine::setPause(bool pause) {
     if (!mpv_)
         return;
     unpaused_ = !pause;
+    if (pause)
+        setDropping(false);
     updateLock();
     if (renderer_)
         renderer_->setTimed(!pause);

@@ -10,6 +10,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -108,6 +109,10 @@ private:
     void updateLock();
     // The position follows the frame that the renderer has put up.
     void followPicture();
+    // A player that stays behind its sound drops frames until it pauses or
+    // stops.
+    void followPace();
+    void setDropping(bool dropping);
     void followClock();
     // Pause and stop differ only in the state they leave behind.
     void halt(EnginePlayState state);
@@ -173,6 +178,8 @@ private:
     bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
+    bool dropping_ = false;           // frames, as last told to mpv
+    std::optional<std::chrono::steady_clock::time_point> behindSince_;
 };
 
 } // namespace velarion

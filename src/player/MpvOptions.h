@@ -29,10 +29,10 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     {mpvname::kKeepAspect, "no"}, // the picture fills the control
     {mpvname::kIdle, "yes"},
     {mpvname::kPause, "yes"},
-    // A player that cannot keep up drops frames, at the decoder and at the
-    // output, to stay with its sound and the window's clock; the renderer
-    // numbers the frames past the gaps.
-    {mpvname::kFramedrop, "decoder+vo"},
+    // A late frame is shown late rather than dropped, and the window's gate
+    // catches it up; only a player that cannot keep up drops frames
+    // (MpvEngine::followPicture).
+    {mpvname::kFramedrop, "no"},
     // The speed nudges that keep players on one clock change the tempo
     // through a filter that is always there: mpv would otherwise put one in
     // and take it out again at each nudge, and the sound stalls each time.

@@ -114,9 +114,14 @@ void MpvRenderer::expectFrame(std::int64_t frame) {
     hasPending_ = false;
 }
 
-void MpvRenderer::framesDropped() {
+void MpvRenderer::framesDropped(std::int64_t count) {
     std::lock_guard lock(mutex_);
-    dropped_.dropped();
+    dropped_.dropped(count);
+}
+
+void MpvRenderer::setDecoderDrops(bool on) {
+    std::lock_guard lock(mutex_);
+    dropped_.setDecoderDrops(on);
 }
 
 void MpvRenderer::anchor(std::int64_t shown) {

@@ -43,9 +43,12 @@ TEST(HiDpiTest, LayoutInLogicalPixelsPictureInDevicePixels) {
         const QSize device = player->size() * 2;
         ASSERT_TRUE(QTest::qWaitFor([&] { return player->lastFrame().size() == device; }, 10000))
             << player->lastFrame().size().width() << "x" << player->lastFrame().size().height();
-        // What the widget puts on the screen is the rendered picture, pixel for pixel.
-        const QImage picture = player->lastFrame().convertToFormat(QImage::Format_RGB32);
+        // What the widget puts on the screen is the rendered picture, pixel for
+        // pixel. It paints what it took last, as a paint of the window takes
+        // it; the report of the newest may still be on its way.
+        player->takeLatestPicture();
         QImage shown = player->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = player->lastFrame().convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(shown.size(), device);
         shown.setDevicePixelRatio(picture.devicePixelRatio());
         EXPECT_EQ(shown, picture);

@@ -72,7 +72,7 @@ std::int64_t DroppedFrames::before(std::int64_t displayUs, std::int64_t handedUs
     if (gap != 0) {
         const bool lately = behindAt_ && displayUs - *behindAt_ <= kPatienceUs;
         const std::int64_t owned = told_.take(gap);
-        if (decoderDrops_ && (late || (gap - owned <= kSmallGap && lately))) {
+        if (onPurpose_ && (late || (gap - owned <= kSmallGap && lately))) {
             untold_.add(gap - owned);
             skipped = gap;
         } else {

@@ -27,7 +27,7 @@ public:
     // mpv says it dropped count more frames.
     void dropped(std::int64_t count);
     // Whether mpv drops frames on purpose (its framedrop).
-    void setDecoderDrops(bool on) { decoderDrops_ = on; }
+    void setDroppingOnPurpose(bool on) { onPurpose_ = on; }
     // How many frames were dropped right before the frame shown at displayUs
     // and handed out at handedUs (µs, one clock), frames being periodUs apart.
     std::int64_t before(std::int64_t displayUs, std::int64_t handedUs, std::int64_t periodUs);
@@ -47,7 +47,7 @@ private:
     Count unexplained_;                    // frames of gaps that nothing has shown to be drops yet
     Count told_;                           // frames mpv says it dropped that no gap has shown yet
     Count untold_; // frames counted as dropped that mpv has not owned to yet
-    bool decoderDrops_ = false;
+    bool onPurpose_ = false;
 };
 
 } // namespace velarion

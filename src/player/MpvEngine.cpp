@@ -709,7 +709,7 @@ void MpvEngine::setDropping(bool dropping) {
         return;
     dropping_ = dropping;
     if (renderer_)
-        renderer_->setDecoderDrops(dropping);
+        renderer_->setDroppingOnPurpose(dropping);
     command({"set", mpvname::kFramedrop, dropping ? "decoder+vo" : "no"}, kReplyNone,
             mpvname::kFramedrop);
 }

@@ -31,7 +31,7 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     {mpvname::kPause, "yes"},
     // A late frame is shown late rather than dropped, and the window's gate
     // catches it up; only a player that cannot keep up drops frames
-    // (MpvEngine::followPicture).
+    // (MpvEngine::followPace).
     {mpvname::kFramedrop, "no"},
     // The speed nudges that keep players on one clock change the tempo
     // through a filter that is always there: mpv would otherwise put one in

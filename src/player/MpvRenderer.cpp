@@ -119,9 +119,9 @@ void MpvRenderer::framesDropped(std::int64_t count) {
     dropped_.dropped(count);
 }
 
-void MpvRenderer::setDecoderDrops(bool on) {
+void MpvRenderer::setDroppingOnPurpose(bool on) {
     std::lock_guard lock(mutex_);
-    dropped_.setDecoderDrops(on);
+    dropped_.setDroppingOnPurpose(on);
 }
 
 void MpvRenderer::anchor(std::int64_t shown) {

@@ -75,11 +75,12 @@ public:
     // the medium (after an open or a seek); one rendered before is stale and
     // never goes up. Frames count on from it, past those mpv drops.
     void expectFrame(std::int64_t frame);
-    // Any thread. mpv dropped count more frames (a player that cannot keep
-    // up): the frames after a gap in the display times count on past them.
+    // Any thread. mpv says it dropped count more frames: the frames after a
+    // gap in the display times count on past them.
     void framesDropped(std::int64_t count);
-    // Any thread. Whether mpv's decoder may drop frames.
-    void setDecoderDrops(bool on);
+    // Any thread. Whether mpv drops frames on purpose (a player that cannot
+    // keep up).
+    void setDroppingOnPurpose(bool on);
     // Main thread, after expectFrame(frame): that frame goes up through the
     // gate on the tick after the current one, however it is rendered (the
     // player rewinds to go round again).

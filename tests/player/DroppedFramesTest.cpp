@@ -32,9 +32,9 @@ std::vector<Frame> operator+(std::vector<Frame> a, const std::vector<Frame>& b) 
 }
 
 // The frames dropped before each frame, in order.
-std::vector<std::int64_t> skips(const std::vector<Frame>& frames, bool decoderDrops) {
+std::vector<std::int64_t> skips(const std::vector<Frame>& frames, bool onPurpose) {
     DroppedFrames dropped;
-    dropped.setDecoderDrops(decoderDrops);
+    dropped.setDroppingOnPurpose(onPurpose);
     std::vector<std::int64_t> result;
     double time = 1e6;
     for (const Frame& f : frames) {
@@ -55,7 +55,7 @@ TEST(DroppedFramesTest, AGapCountsAsFarAsSomethingShowsDrops) {
     constexpr std::int64_t kLate = 179000;
     struct Case {
         const char* what;
-        bool decoderDrops;
+        bool onPurpose;
         std::vector<Frame> frames;
         std::vector<std::int64_t> expected;
     } cases[] = {
@@ -94,12 +94,12 @@ TEST(DroppedFramesTest, AGapCountsAsFarAsSomethingShowsDrops) {
          zeros(forgotten.size() + 1)},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(skips(c.frames, c.decoderDrops), c.expected) << c.what;
+        EXPECT_EQ(skips(c.frames, c.onPurpose), c.expected) << c.what;
 }
 
 TEST(DroppedFramesTest, ARestartMeasuresFromTheNextFrame) {
     DroppedFrames dropped;
-    dropped.setDecoderDrops(true);
+    dropped.setDroppingOnPurpose(true);
     EXPECT_EQ(dropped.before(1'000'000, 1'000'000 + kEarly, kPeriod), 0);
     dropped.dropped(3);
     dropped.restart(); // a seek: time starts again, and the drop was of before

@@ -15,6 +15,13 @@ media=$2
 rss_kib() {
     awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
 }
+# Three seconds after a switch: its new players take their buffers over their
+# first second (some 70 MiB), and a sample taken sooner reads
+# some moment of that start.
+settled_rss_kib() {
+    sleep 3
+    rss_kib "$1"
+}
 # The shared "w" of Rewind and 4WindowMode: the second press reaches it.
 four_window_mode() {
     xdotool key --delay 20 alt+c w w Return
@@ -37,13 +44,13 @@ sleep 1
 
 i=0
 while [ $i -lt 20 ]; do
-    [ $i -ne 8 ] || baseline=$(rss_kib "$app")
+    [ $i -ne 8 ] || baseline=$(settled_rss_kib "$app")
     four_window_mode
     four_window_mode
     kill -0 "$app" 2>/dev/null || fail "the program ended at switch $i"
     i=$((i + 1))
 done
-after=$(rss_kib "$app")
+after=$(settled_rss_kib "$app")
 echo "resident: $baseline KiB after 8 switches, $after KiB after 20"
 if [ -z "${ASAN_OPTIONS:-}" ]; then
     [ "$after" -le $((baseline + 64 * 1024)) ] ||

@@ -16,7 +16,8 @@ open_clips() {
     "$velarion" "${2:-$media/tone_440.mp4}" "${3:-$media/tone_660.mp4}" 2>>"$work/stderr" &
     app=$!
     started="$started $app"
-    window=$(main_window "$app") || fail "$1: no main window"
+    window=$(main_window "$app") ||
+        fail "$1: no main window ($(kill -0 "$app" 2>/dev/null && echo running || echo ended); $(tail -n 5 "$work/stderr"))"
     n=0
     until [ "$(frames)" = "0 0" ]; do
         n=$((n + 1))

@@ -7,13 +7,20 @@ fail() {
     exit 1
 }
 
+# own_child PID: PID is a process this shell started and has not reaped yet.
+# Process ids come round again (32768 of them on a default system), and a
+# test running beside this one may now have one that was ours.
+own_child() {
+    [ "$(sed 's/.*) [A-Za-z] //; s/ .*//' "/proc/$1/stat" 2>/dev/null)" = "$$" ]
+}
+
 work=$(mktemp -d)
 xvfb_pid=""
 cleanup() {
     for pid in $started; do
-        kill -9 "$pid" 2>/dev/null || true
+        ! own_child "$pid" || kill -9 "$pid" 2>/dev/null || true
     done
-    if [ -n "$xvfb_pid" ]; then
+    if [ -n "$xvfb_pid" ] && own_child "$xvfb_pid"; then
         kill "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
@@ -21,6 +28,9 @@ cleanup() {
 started=""
 trap cleanup EXIT INT TERM
 
+# -noreset: a server resets when its last client leaves, and closes a client
+# that connects meanwhile; a program started just after another had ended then
+# failed with "could not connect to display".
 # A display number of its own, at random: the lowest free one, as -displayfd
 # picks, may be one whose server is still going away, and that server then
 # takes the new one's socket with it.
@@ -28,7 +38,7 @@ i=0
 while [ ! -s "$work/display" ]; do
     if [ -z "$xvfb_pid" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
         number=$(($(od -An -N2 -tu2 /dev/urandom) % 50000 + 1000))
-        Xvfb ":$number" -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" \
+        Xvfb ":$number" -displayfd 3 -nolisten tcp -noreset -screen 0 1280x800x24 3>"$work/display" \
             2>"$work/xvfb.log" &
         xvfb_pid=$!
     fi
@@ -99,14 +109,26 @@ open_into() {
 
 # Chooses File > Exit in window $1 from the keyboard.
 exit_by_menu() {
-    xdotool windowfocus --sync "$1"
+    timeout 10 xdotool windowfocus --sync "$1" || true
     xdotool key --delay 100 alt+f x
 }
 
 # Chooses File > Exit in window $1 and fails unless process $2 then ends with
-# exit code 0; $3 names the process in the message.
+# exit code 0 within 30 s; $3 names the process in the message. A busy
+# program can open its menu after the next key has gone by: after 10 s the
+# keys go once more.
 exit_cleanly() {
     exit_by_menu "$1"
+    n=0
+    while kill -0 "$2" 2>/dev/null && [ "$(sed 's/.*) \([A-Za-z]\) .*/\1/' "/proc/$2/stat" 2>/dev/null)" != Z ]; do
+        n=$((n + 1))
+        [ $n -le 300 ] || fail "${3:-the program} still runs 30 s after File > Exit"
+        if [ $n -eq 100 ]; then
+            xdotool key Escape Escape
+            exit_by_menu "$1"
+        fi
+        sleep 0.1
+    done
     set +e
     wait "$2"
     rc=$?

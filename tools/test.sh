@@ -21,7 +21,15 @@ clang-format --dry-run --Werror $files
 echo "== build and test"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600)
+# The tests that read the lock's timing from the screen run after the others,
+# side by side: beside the whole suite's decoders on every core, a player
+# starved for a moment can fall a frame or two behind for as long as its
+# speed nudge takes to close the gap, a second or two, which they would take
+# for a lost lock.
+timing='^velarion_e2e_(lock|loop|rates)$'
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 -E "$timing")
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$((jobs < 3 ? jobs : 3))" \
+    --timeout 600 -R "$timing")
 
 # ---- sanitizers and fuzzing (tools/sanitize.sh, tools/fuzz.sh)
 sh tools/sanitize.sh

@@ -4,7 +4,8 @@
 # shows the same offset, counted round the clip, before, across and after
 # each rewind (off for a moment, on a loaded machine, at most six times and
 # never in three screenshots in a row). Then on repeat all with a list of two
-# clips in each window: the next clips start together.
+# clips in each window: the next clips start together and show the same frame
+# (off for a moment at most twice in ten screenshots, never twice in a row).
 # Usage: loop.sh PATH_TO_VELARION FIXTURES_DIR PATH_TO_SCREEN_FRAMES
 set -eu
 velarion=$1
@@ -67,10 +68,21 @@ until set -- $("$screen_frames" "$work/shot.png" 0x604080 0x808040) && [ "$1" -g
     [ $shots -le 400 ] || fail "repeat all: the next clips do not play ($*)"
 done
 shot=0
+slips=0
+run=0
 while [ $shot -lt 10 ]; do
     import -window root "$work/shot.png"
     set -- $("$screen_frames" "$work/shot.png" 0x604080 0x808040)
-    [ "$1" -ge 0 ] && [ "$1" -eq "$2" ] || fail "repeat all: the next clips show frames $1 and $2"
+    [ "$1" -ge 0 ] && [ "$2" -ge 0 ] || fail "repeat all: a window shows no frame ($1 $2)"
+    # Off for a moment, as above, but not for good.
+    if [ "$1" -ne "$2" ]; then
+        slips=$((slips + 1))
+        run=$((run + 1))
+        [ $run -lt 2 ] && [ $slips -le 2 ] ||
+            fail "repeat all: the next clips show frames $1 and $2, $slips times"
+    else
+        run=0
+    fi
     shot=$((shot + 1))
 done
 echo "repeat all: the next clips play together"

@@ -16,6 +16,20 @@ screen_frames=$3
 
 length=300 # frames of each clip
 
+# count_slip OFF MOST_IN_A_ROW MOST WHAT: a screenshot OFF frames off (0: on).
+# A loaded machine may stall one player for a moment (the others go on and it
+# catches up); a shift that stays is the fault: fails on the MOST_IN_A_ROW-th
+# screenshot off in a row, or when more than MOST are off.
+count_slip() {
+    if [ "$1" -ne 0 ]; then
+        slips=$((slips + 1))
+        run=$((run + 1))
+        [ $run -lt "$2" ] && [ $slips -le "$3" ] || fail "$4, $slips times"
+    else
+        run=0
+    fi
+}
+
 for offset in 0 4; do
     open_clips "offset $offset"
     click_tool_bar 197 # the repeat button: repeat one
@@ -33,16 +47,7 @@ for offset in 0 4; do
         [ "$1" -ge 0 ] && [ "$2" -ge 0 ] || fail "offset $offset: a window shows no frame ($1 $2)"
         # How far off the offset, counted round the clip: -149 to 150.
         off=$((($2 - $1 - offset + length + length / 2) % length - length / 2))
-        if [ "$off" -ne 0 ]; then
-            # A loaded machine may stall one player for a moment (the others
-            # go on and it catches up); a shift that stays is the fault.
-            slips=$((slips + 1))
-            run=$((run + 1))
-            [ $run -lt 3 ] && [ $slips -le 6 ] ||
-                fail "offset $offset: frames $1 and $2, not $offset apart, $slips times (round $rounds)"
-        else
-            run=0
-        fi
+        count_slip "$off" 3 6 "offset $offset: frames $1 and $2, not $offset apart (round $rounds)"
         [ "$1" -ge "$last" ] || rounds=$((rounds + 1))
         last=$1
         shots=$((shots + 1))
@@ -74,15 +79,7 @@ while [ $shot -lt 10 ]; do
     import -window root "$work/shot.png"
     set -- $("$screen_frames" "$work/shot.png" 0x604080 0x808040)
     [ "$1" -ge 0 ] && [ "$2" -ge 0 ] || fail "repeat all: a window shows no frame ($1 $2)"
-    # Off for a moment, as above, but not for good.
-    if [ "$1" -ne "$2" ]; then
-        slips=$((slips + 1))
-        run=$((run + 1))
-        [ $run -lt 2 ] && [ $slips -le 2 ] ||
-            fail "repeat all: the next clips show frames $1 and $2, $slips times"
-    else
-        run=0
-    fi
+    count_slip $(($2 - $1)) 2 2 "repeat all: the next clips show frames $1 and $2"
     shot=$((shot + 1))
 done
 echo "repeat all: the next clips play together"

@@ -7,11 +7,17 @@ fail() {
     exit 1
 }
 
+# process_state PID: the state letter and the parent of process PID, or
+# nothing when it is gone (the name before them may hold spaces and ")").
+process_state() {
+    sed 's/.*) //; s/^\([^ ]*\) \([^ ]*\).*/\1 \2/' "/proc/$1/stat" 2>/dev/null || true
+}
+
 # own_child PID: PID is a process this shell started and has not reaped yet.
 # Process ids come round again (32768 of them on a default system), and a
 # test running beside this one may now have one that was ours.
 own_child() {
-    [ "$(sed 's/.*) [A-Za-z] //; s/ .*//' "/proc/$1/stat" 2>/dev/null)" = "$$" ]
+    [ "$(process_state "$1" | cut -d' ' -f2)" = "$$" ]
 }
 
 work=$(mktemp -d)
@@ -120,7 +126,7 @@ exit_by_menu() {
 exit_cleanly() {
     exit_by_menu "$1"
     n=0
-    while kill -0 "$2" 2>/dev/null && [ "$(sed 's/.*) \([A-Za-z]\) .*/\1/' "/proc/$2/stat" 2>/dev/null)" != Z ]; do
+    while kill -0 "$2" 2>/dev/null && [ "$(process_state "$2" | cut -d' ' -f1)" != Z ]; do
         n=$((n + 1))
         [ $n -le 300 ] || fail "${3:-the program} still runs 30 s after File > Exit"
         if [ $n -eq 100 ]; then

@@ -27,6 +27,10 @@
 #   tone_880.mp4      colour (0x408060, 0x604080, 0x808040 in this order), so that
 #   tone_1100.mp4     a screenshot tells the windows apart
 #   tone_25fps.mp4    the same at 25 fps, 250 frames, 550 Hz, on 0x408060
+#   rotated_90.mp4    H.264, 25 fps, 50 frames, shown upright at 240x320 as a phone
+#   rotated_180.mp4   writes it: stored turned, with the rotation in the stream's
+#   rotated_270.mp4   display matrix (as FFmpeg's autorotation shows it); on
+#                     0x806040, 0x408060 and 0x604080 in this order
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
 #   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
@@ -140,6 +144,18 @@ with_tone() { # video output: the video with a 440 Hz sine beside it
     ff -i "$1" -f lavfi -i "sine=frequency=440:sample_rate=48000" -map 0:v -map 1:a -c:v copy \
         -c:a aac -b:a 96k -shortest -f mp4 "$2"
 }
+rotated() { # rotation colour output: the pattern stored turned, upright by its display matrix
+    case $1 in
+    90) turn=transpose=clock ;;
+    180) turn=hflip,vflip ;;
+    270) turn=transpose=cclock ;;
+    esac
+    ff -f lavfi -i "$(pattern 240x320 25 "$2"),$turn" -frames:v 50 -c:v libx264 -preset veryfast \
+        -pix_fmt yuv420p -f mp4 "$3.stored"
+    # FFmpeg 5.1 writes the tag as a display matrix only when it copies the stream.
+    ff -i "$3.stored" -c copy -metadata:s:v:0 rotate="$1" -f mp4 "$3"
+    rm -f "$3.stored"
+}
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
 
@@ -219,6 +235,9 @@ make tone_660.mp4 tone 660 0x408060
 make tone_880.mp4 tone 880 0x604080
 make tone_1100.mp4 tone 1100 0x808040
 make tone_25fps.mp4 tone_at 25 550 0x408060
+make rotated_90.mp4 rotated 90 0x806040
+make rotated_180.mp4 rotated 180 0x408060
+make rotated_270.mp4 rotated 270 0x604080
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30.mp4 h264 1920x1080 30 600
     make h264_1080p30_tone.mp4 with_tone "$out/h264_1080p30.mp4"

@@ -8,6 +8,7 @@
 #include "PlayerLog.h"
 #include "StartGate.h"
 #include "StepDecoder.h"
+#include "UprightVideo.h"
 
 #include <mpv/client.h>
 
@@ -47,6 +48,8 @@ enum Reply : std::uint64_t {
     kReplyDuration,
     kReplySeekCheck,
     kReplyEndCheck,
+    kReplyTracks,
+    kReplyUpright,
 };
 constexpr int kReplyShift = 56;
 constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
@@ -153,6 +156,7 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
     mpv_observe_property(mpv, 0, mpvname::kFrameDropCount, MPV_FORMAT_INT64);
     mpv_observe_property(mpv, 0, mpvname::kDecoderFrameDropCount, MPV_FORMAT_INT64);
     mpv_request_log_messages(mpv, mpvLogLevel());
+    mpv_hook_add(mpv, 0, mpvname::kHookPreloaded, 0);
     mpv_set_wakeup_callback(
         mpv,
         [](void* self) {
@@ -516,6 +520,11 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         }
         break;
     }
+    case MPV_EVENT_HOOK:
+        // The file waits for us until the hook continues, whatever the reply.
+        preloadHook_ = static_cast<const mpv_event_hook*>(event.data)->id;
+        getProperty(mpvname::kTrackList, MPV_FORMAT_NODE, replyData(kReplyTracks, generation_));
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         handlePlaybackRestart();
         break;
@@ -625,9 +634,38 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
         finishOpening();
         return;
     }
+    case kReplyTracks: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        const std::string filter =
+            ok && property->format == MPV_FORMAT_NODE
+                ? uprightFilter(videoRotation(*static_cast<const mpv_node*>(property->data)))
+                : std::string();
+        if (opening)
+            opening_.uprightFilter = filter;
+        if (filter.empty()) {
+            continueLoading();
+            return;
+        }
+        // In this order: the filter's reply lets the file go on.
+        command({mpvname::kSet, mpvname::kFileLocalVideoRotate, "no"}, kReplyNone, "");
+        command({mpvname::kSet, mpvname::kFileLocalVideoFilters, filter.c_str()},
+                replyData(kReplyUpright, generation), "");
+        return;
+    }
+    case kReplyUpright:
+        if (!ok)
+            qCWarning(lcPlayer, "%s: the picture stays as stored: %s", opening_.path.c_str(),
+                      mpv_error_string(event.error));
+        continueLoading();
+        return;
     case kReplyNone:
         return;
     }
+}
+
+void MpvEngine::continueLoading() {
+    if (mpv_ && preloadHook_)
+        mpv_hook_continue(mpv_.get(), *std::exchange(preloadHook_, std::nullopt));
 }
 
 void MpvEngine::handlePlaybackRestart() {
@@ -851,7 +889,8 @@ void MpvEngine::finishOpening() {
 
     const std::uint64_t generation = generation_;
     if (stepDecoder_ && picture)
-        stepDecoder_->open(o.path, clock_, static_cast<std::int64_t>(facts.frames));
+        stepDecoder_->open(o.path, clock_, static_cast<std::int64_t>(facts.frames),
+                           o.uprightFilter);
     if (pendingSeek_) {
         seekTo(*pendingSeek_);
     } else {

@@ -79,12 +79,15 @@ private:
         double duration = 0;
         int width = 0;
         int height = 0;
+        std::string uprightFilter; // UprightVideo
     };
 
     void drainEvents();
     void handleEvent(const mpv_event& event);
     void handleReply(std::uint64_t userdata, const mpv_event& event);
     void handlePlaybackRestart();
+    // The file held at its preload hook goes on to its decoders.
+    void continueLoading();
     void handleTimePos(double time);
     void handleEndReached();
     void handleEndOfFile();
@@ -148,7 +151,8 @@ private:
     bool autoStart_ = true;
     bool autoRewind_ = false;
 
-    std::uint64_t generation_ = 0; // one per open or close
+    std::uint64_t generation_ = 0;             // one per open or close
+    std::optional<std::uint64_t> preloadHook_; // the file waits at it
     std::int64_t expectedEntry_ = -1;
     bool fileIsOurs_ = false;
     Opening opening_;

@@ -26,6 +26,8 @@ inline constexpr const char* kAf = "af";
 inline constexpr const char* kAudioTrack = "aid";
 inline constexpr const char* kSubtitleTrack = "sid";
 inline constexpr const char* kUntimed = "untimed";
+inline constexpr const char* kVideoFilters = "vf";
+inline constexpr const char* kVideoRotate = "video-rotate";
 
 // Properties.
 inline constexpr const char* kPause = "pause";
@@ -42,11 +44,19 @@ inline constexpr const char* kDisplayHeight = "dheight";
 inline constexpr const char* kContainerFps = "container-fps";
 inline constexpr const char* kDuration = "duration";
 inline constexpr const char* kCurrentAo = "current-ao";
+inline constexpr const char* kTrackList = "track-list";
+// The current file's own value of an option, back to the global one at its end.
+inline constexpr const char* kFileLocalVideoFilters = "file-local-options/vf";
+inline constexpr const char* kFileLocalVideoRotate = "file-local-options/video-rotate";
 
 // Commands.
 inline constexpr const char* kLoadFile = "loadfile";
 inline constexpr const char* kSeek = "seek";
 inline constexpr const char* kStop = "stop";
 inline constexpr const char* kSeekExact = "absolute+exact";
+inline constexpr const char* kSet = "set";
+
+// Hooks: a file has been opened, no decoder made yet.
+inline constexpr const char* kHookPreloaded = "on_preloaded";
 
 } // namespace velarion::mpvname

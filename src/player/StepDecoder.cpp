@@ -72,11 +72,13 @@ void StepDecoder::wanted(const std::function<void(Wanted&)>& change) {
     wake_.notify_one();
 }
 
-void StepDecoder::open(const std::string& path, FrameClock clock, std::int64_t frames) {
+void StepDecoder::open(const std::string& path, FrameClock clock, std::int64_t frames,
+                       const std::string& uprightFilter) {
     cache_.reset(cache_.size());
     wanted([&](Wanted& w) {
         ++w.generation;
         w.path = path;
+        w.uprightFilter = uprightFilter;
         w.clock = clock;
         w.frames = frames;
         w.active = false;
@@ -245,6 +247,9 @@ void StepDecoder::load(const Wanted& want) {
     failed_ = false;
     eof_ = false;
     entry_ = -1;
+    // This handle plays nothing but this medium: the filter can be its own.
+    mpv_set_property_string(mpv_, mpvname::kVideoRotate, want.uprightFilter.empty() ? "0" : "no");
+    mpv_set_property_string(mpv_, mpvname::kVideoFilters, want.uprightFilter.c_str());
     const char* load[] = {mpvname::kLoadFile, want.path.c_str(), "replace", nullptr};
     mpv_node result{};
     if (mpv_command_ret(mpv_, load, &result) < 0)

@@ -35,9 +35,11 @@ public:
     StepDecoder(const StepDecoder&) = delete;
     StepDecoder& operator=(const StepDecoder&) = delete;
 
-    // Main thread. The medium whose frames to decode ("" for none); the cache
-    // starts empty.
-    void open(const std::string& path, FrameClock clock, std::int64_t frames);
+    // Main thread. The medium whose frames to decode ("" for none), shown
+    // through the player's upright filter (UprightVideo); the cache starts
+    // empty.
+    void open(const std::string& path, FrameClock clock, std::int64_t frames,
+              const std::string& uprightFilter = {});
     void close();
     // Main thread. Pictures come at this size from now on; the cache starts empty.
     void setSize(QSize size);
@@ -53,6 +55,7 @@ private:
     struct Wanted {
         std::uint64_t generation = 0; // one per open or close
         std::string path;
+        std::string uprightFilter;
         FrameClock clock;
         std::int64_t frames = 0;
         bool active = false;

@@ -77,6 +77,23 @@ TEST_F(SnapshotMediaTest, EveryWindowIsSavedAtItsSourceSizeShowingItsFrame) {
     EXPECT_EQ(Entries(dir.path()).size(), 3) << "no temporary file stays";
 }
 
+TEST_F(SnapshotMediaTest, RotatedClipsAreSavedUprightAtTheirRotatedSize) {
+    OpenFixture(form, 0, "rotated_90.mp4");
+    OpenFixture(form, 1, "rotated_270.mp4");
+    SeekFixture(form, 0, 7);
+    SeekFixture(form, 1, 42);
+    EXPECT_LT(form.MediaPlayer0->width(), form.MediaPlayer0->height()) << "a portrait window";
+
+    const SnapshotResult saved = form.SaveSnapshots(dir.path());
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    const QImage first(In("rotated_90_7.png"));
+    EXPECT_EQ(first.size(), QSize(240, 320));
+    EXPECT_EQ(frameNumber(first), 7);
+    const QImage second(In("rotated_270_42.png"));
+    EXPECT_EQ(second.size(), QSize(240, 320));
+    EXPECT_EQ(frameNumber(second), 42);
+}
+
 TEST_F(SnapshotMediaTest, ANameInUseGetsASuffixAndItsFileIsKept) {
     OpenTwoSizes();
     ASSERT_TRUE(form.SaveSnapshots(dir.path()).ok);

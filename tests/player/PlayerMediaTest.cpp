@@ -146,14 +146,16 @@ TEST_P(PlayerMediaTest, PausedPositionIsTheFrameShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Clips, PlayerMediaTest,
-    ::testing::Values(Clip{"h264_25.mp4", 100, 320, 240, 25},
-                      Clip{"h264_2997.mp4", 120, 320, 240, 30000.0 / 1001},
-                      Clip{"h264_60.mp4", 240, 320, 240, 60},
-                      Clip{"h264_640x480.mp4", 100, 640, 480, 25},
-                      Clip{"h264_160x120.mp4", 100, 160, 120, 25},
-                      Clip{"h264_audio.mkv", 100, 320, 240, 25},
-                      Clip{"vp9.webm", 100, 320, 240, 25}, Clip{"mpeg2.ts", 100, 320, 240, 25},
-                      Clip{"h264_gop250.ts", 100, 320, 240, 25}),
+    ::testing::Values(
+        Clip{"h264_25.mp4", 100, 320, 240, 25},
+        Clip{"h264_2997.mp4", 120, 320, 240, 30000.0 / 1001},
+        Clip{"h264_60.mp4", 240, 320, 240, 60}, Clip{"h264_640x480.mp4", 100, 640, 480, 25},
+        Clip{"h264_160x120.mp4", 100, 160, 120, 25}, Clip{"h264_audio.mkv", 100, 320, 240, 25},
+        Clip{"vp9.webm", 100, 320, 240, 25}, Clip{"mpeg2.ts", 100, 320, 240, 25},
+        Clip{"h264_gop250.ts", 100, 320, 240, 25},
+        // Upright at the rotated size, or the frame numbers do not read.
+        Clip{"rotated_90.mp4", 50, 240, 320, 25}, Clip{"rotated_180.mp4", 50, 240, 320, 25},
+        Clip{"rotated_270.mp4", 50, 240, 320, 25}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace_if(

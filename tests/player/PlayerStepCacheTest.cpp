@@ -118,6 +118,19 @@ TEST(PlayerStepCacheTest, CachedPicturesMatchTheEnginesOwn) {
     EXPECT_LE(largest, 1);
 }
 
+TEST(PlayerStepCacheTest, RotatedClipsAreCachedUpright) {
+    for (const char* clip : {"rotated_90.mp4", "rotated_180.mp4", "rotated_270.mp4"}) {
+        SCOPED_TRACE(clip);
+        const QSize portrait(120, 160);
+        PlayerHarness h(portrait);
+        ASSERT_TRUE(h.openFixture(clip));
+        h.player->setCurrentPosition(20);
+        ASSERT_TRUE(h.waitShown(20));
+        ASSERT_TRUE(cachedAll(h, 15, 30));
+        expectCacheExact(h, portrait);
+    }
+}
+
 TEST(PlayerStepCacheTest, ResizeDropsTheCacheAndStepsStayExact) {
     PlayerHarness h(kSmall);
     ASSERT_TRUE(h.openFixture("h264_groups.mp4"));

@@ -1,0 +1,70 @@
+#!/bin/sh
+# Clips as phones write them, in the real program under Xvfb: rotated clips
+# opened into a running program through its control socket play, step and
+# seek upright, their frames read from the screen; the program ends cleanly
+# and takes its socket with it.
+# Usage: phone_clips.sh PATH_TO_VELARION FIXTURES_DIR PATH_TO_SCREEN_FRAMES
+set -eu
+velarion=$1
+media=$2
+screen_frames=$3
+velarionctl="$(cd "$(dirname "$0")/../.." && pwd)/tools/velarionctl"
+. "$(dirname "$0")/xsession.sh"
+
+VELARION_IPC=$work/ctl
+export VELARION_IPC
+
+ctl() {
+    reply=$("$velarionctl" "$@") || fail "velarionctl $*: $reply"
+    printf '%s\n' "$reply"
+}
+
+# The frames that rotated_90.mp4 and rotated_270.mp4 show on the screen,
+# read upright.
+frames() {
+    import -window root "$work/shot.png"
+    "$screen_frames" "$work/shot.png" 0x806040 0x604080
+}
+
+expect_frames() {
+    n=0
+    until [ "$(frames)" = "$2" ]; do
+        n=$((n + 1))
+        [ $n -le 50 ] || fail "$1: frames $(frames), not $2 ($(tail -n 5 "$work/stderr"))"
+        sleep 0.1
+    done
+}
+
+"$velarion" 2>>"$work/stderr" &
+app=$!
+started="$started $app"
+main_window "$app" >/dev/null || fail "no main window ($(cat "$work/stderr"))"
+n=0
+until "$velarionctl" query >/dev/null 2>&1; do
+    n=$((n + 1))
+    [ $n -le 100 ] || fail "the socket does not answer ($(cat "$work/stderr"))"
+    sleep 0.1
+done
+
+ctl open window=1 path="$media/rotated_90.mp4" >/dev/null
+ctl open window=2 path="$media/rotated_270.mp4" >/dev/null
+expect_frames "after open" "0 0"
+ctl seek target=all frame=20 >/dev/null
+expect_frames "seek" "20 20"
+ctl step target=2 count=3 >/dev/null
+expect_frames "step" "20 23"
+ctl play target=all >/dev/null
+sleep 1
+ctl pause target=all >/dev/null
+set -- $(frames)
+[ "$1" -gt 20 ] && [ "$2" -gt 23 ] || fail "play: frames $1 $2"
+kill -0 "$app" 2>/dev/null || fail "the program ended ($(tail -n 5 "$work/stderr"))"
+
+ctl quit >/dev/null
+set +e
+wait "$app"
+rc=$?
+set -e
+[ "$rc" -eq 0 ] || fail "the program ended with $rc after quit ($(tail -n 5 "$work/stderr"))"
+[ ! -e "$VELARION_IPC" ] || fail "the socket is still there after quit"
+echo "phone clips: ok"

@@ -33,4 +33,24 @@ double FrameClock::timeOf(std::int64_t frame) const {
     return t0 + static_cast<double>(frame) / rate;
 }
 
+std::int64_t FrameClock::offsetUs(std::int64_t frame) const {
+    return rate > 0 ? std::llround(static_cast<double>(frame) * 1e6 / rate) : 0;
+}
+
+std::int64_t FrameClock::frameAtOffsetUs(std::int64_t offset) const {
+    if (offset < 0 || !(rate > 0))
+        return -1;
+    // The frame whose start is at or before the offset, whatever the rounding of offsetUs.
+    auto frame = static_cast<std::int64_t>(std::floor(static_cast<double>(offset) * rate / 1e6));
+    while (frame > 0 && offsetUs(frame) > offset)
+        --frame;
+    while (offsetUs(frame + 1) <= offset)
+        ++frame;
+    return frame;
+}
+
+std::int64_t FrameClock::periodUs() const {
+    return rate > 0 ? std::llround(1e6 / rate) : 0;
+}
+
 } // namespace velarion

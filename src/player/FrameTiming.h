@@ -20,6 +20,13 @@ struct FrameClock {
     std::int64_t frameAt(double time) const;
     // The start time of a frame.
     double timeOf(std::int64_t frame) const;
+    // How long after frame 0's start a frame starts (µs).
+    std::int64_t offsetUs(std::int64_t frame) const;
+    // The frame on the screen that long after frame 0's start (µs; negative
+    // before it).
+    std::int64_t frameAtOffsetUs(std::int64_t offset) const;
+    // One frame's nominal length (µs; 0 without a rate).
+    std::int64_t periodUs() const;
 };
 
 } // namespace velarion

@@ -1051,9 +1051,7 @@ void MpvEngine::updateLock() {
         return;
     const bool locked = openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
                         (rejoinPending_ || wentRound_ || (unpaused_ && !seekPending_ && !atEnd_));
-    const auto period = std::chrono::microseconds(
-        facts_.frameRate > 0 ? static_cast<std::int64_t>(std::llround(1e6 / facts_.frameRate)) : 0);
-    renderer_->setLocked(locked, period, static_cast<std::int64_t>(facts_.frames) - 1);
+    renderer_->setLocked(locked, clock_, static_cast<std::int64_t>(facts_.frames) - 1);
 }
 
 void MpvEngine::setPause(bool pause) {

@@ -46,7 +46,7 @@ MpvRenderer::~MpvRenderer() {
     }
     wake_.notify_one();
     // A thread waiting at the gate for the others is let go.
-    setLocked(false, framePeriod_, lastFrame_);
+    setLocked(false, clock_, lastFrame_);
     thread_.join();
     member_.reset();
     mpv_render_context_set_update_callback(context_, nullptr, nullptr);
@@ -142,7 +142,7 @@ void MpvRenderer::rejoin(std::int64_t frame) {
         rejoinFrame_ = frame;
         rejoinExpected_ = expected_;
     }
-    gate_->rejoin(*member_, frame, framePeriod_);
+    gate_->rejoin(*member_, frame, clock_);
 }
 
 bool MpvRenderer::rejoining() const {
@@ -166,7 +166,7 @@ std::int64_t MpvRenderer::shownFrame() const {
 
 void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
     // A frame waiting at the old gate is let go first.
-    setLocked(false, framePeriod_, lastFrame_);
+    setLocked(false, clock_, lastFrame_);
     std::shared_ptr<PresentationGate::Member> member;
     if (gate)
         member = gate->join([this] { publishPending(); });
@@ -175,17 +175,17 @@ void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
     member_ = std::move(member);
 }
 
-void MpvRenderer::setLocked(bool locked, std::chrono::microseconds framePeriod,
-                            std::int64_t lastFrame) {
+void MpvRenderer::setLocked(bool locked, const FrameClock& clock, std::int64_t lastFrame) {
     if (!member_)
         return;
     {
         std::lock_guard lock(mutex_);
         locked_ = locked;
-        framePeriod_ = framePeriod;
+        clock_ = clock;
+        framePeriod_ = std::chrono::microseconds(clock.periodUs());
         lastFrame_ = lastFrame;
     }
-    gate_->setActive(*member_, locked, shownFrame(), framePeriod, lastFrame);
+    gate_->setActive(*member_, locked, shownFrame(), clock, lastFrame);
 }
 
 void MpvRenderer::setHeld(bool held) {

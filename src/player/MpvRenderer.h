@@ -3,6 +3,7 @@
 // soon as libmpv has a new frame, so that the player never waits for a paint.
 
 #include "DroppedFrames.h"
+#include "FrameTiming.h"
 #include "PresentationGate.h"
 
 #include <QImage>
@@ -50,7 +51,7 @@ public:
     // Main thread. The gate of the window's players; while locked (playing,
     // no seek under way), each new frame goes up with theirs.
     void setGate(std::shared_ptr<PresentationGate> gate);
-    void setLocked(bool locked, std::chrono::microseconds framePeriod, std::int64_t lastFrame);
+    void setLocked(bool locked, const FrameClock& clock, std::int64_t lastFrame);
     // Any thread. While held, pictures are rendered but none goes up; on
     // release the latest goes up (a pause keeps the frame on the screen
     // while the player seeks back to it).
@@ -121,6 +122,7 @@ private:
     std::function<void()> onPublished_;
     std::shared_ptr<PresentationGate> gate_; // main thread sets it before playing
     std::shared_ptr<PresentationGate::Member> member_;
+    FrameClock clock_; // of the frames, while locked
     std::chrono::microseconds framePeriod_{0};
     std::int64_t lastFrame_ = -1;
 

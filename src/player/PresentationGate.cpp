@@ -25,8 +25,8 @@ public:
     std::int64_t origin = 0; // µs on the clock of frame 0
     std::int64_t frame = 0;  // of the waiting picture
     std::int64_t next = 0;   // the frame due next
-    std::int64_t period = 0; // µs
-    std::int64_t last = -1;  // of the medium
+    FrameClock clock;
+    std::int64_t last = -1; // of the medium
     std::uint64_t published = 0;
     // Its own clock's time of a frame less the frame's time on the clock.
     std::int64_t skew = 0;
@@ -53,20 +53,20 @@ void PresentationGate::leave(Member* member) {
 }
 
 std::int64_t PresentationGate::timeOf(const Member& member, std::int64_t frame) const {
-    return member.origin + frame * member.period;
+    return member.origin + member.clock.offsetUs(frame);
 }
 
 void PresentationGate::setActive(Member& member, bool active, std::int64_t shown,
-                                 std::chrono::microseconds period, std::int64_t last) {
+                                 const FrameClock& clock, std::int64_t last) {
     std::lock_guard lock(mutex_);
     const bool was = member.active;
     member.active = active;
-    member.period = period.count();
+    member.clock = clock;
     member.last = last;
     if (!active)
         member.waiting = false;
     if (active && !was) {
-        member.origin = now_ - shown * member.period;
+        member.origin = now_ - clock.offsetUs(shown);
         member.next = shown + 1;
         member.skewKnown = false;
         starting_ = Clock::now() + kStartPatience;
@@ -76,17 +76,17 @@ void PresentationGate::setActive(Member& member, bool active, std::int64_t shown
     changed_.notify_all();
 }
 
-void PresentationGate::rejoin(Member& member, std::int64_t next, std::chrono::microseconds period) {
+void PresentationGate::rejoin(Member& member, std::int64_t next, const FrameClock& clock) {
     std::lock_guard lock(mutex_);
     // The round that ends took its time up to its last frame's end, even when
     // mpv never handed that frame out: the next round begins then, or on the
     // next tick for a player that was not on the clock.
-    const std::int64_t begins =
-        member.active && member.last >= 0 ? timeOf(member, member.last + 1) : now_ + period.count();
+    const std::int64_t begins = member.active && member.last >= 0 ? timeOf(member, member.last + 1)
+                                                                  : now_ + clock.periodUs();
     member.active = true;
     member.waiting = false;
-    member.period = period.count();
-    member.origin = begins - next * member.period;
+    member.clock = clock;
+    member.origin = begins - clock.offsetUs(next);
     member.next = next;
     member.skewKnown = false;
     starting_ = Clock::now() + kEndPatience;
@@ -166,7 +166,8 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
             member.published == published && member.waiting) {
             // The others are late: the clock goes on without them.
             advance(true);
-            deadline += std::chrono::microseconds(member.period); // one ahead: its time comes next
+            // One ahead: its time comes next.
+            deadline += std::chrono::microseconds(member.clock.periodUs());
         }
     }
     return true;
@@ -185,10 +186,9 @@ std::int64_t PresentationGate::lag(const Member& member) {
 
 std::int64_t PresentationGate::due(const Member& member) {
     std::lock_guard lock(mutex_);
-    if (!member.active || member.period <= 0)
+    if (!member.active)
         return -1;
-    const std::int64_t since = now_ - member.origin;
-    return since >= 0 ? since / member.period : -1;
+    return member.clock.frameAtOffsetUs(now_ - member.origin);
 }
 
 PresentationGate::Freeze::Freeze(PresentationGate& gate) : gate_(gate) {

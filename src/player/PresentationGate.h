@@ -10,6 +10,8 @@
 // catches up by showing what it has at once until it is on time again. One
 // ahead of the clock waits for it.
 
+#include "FrameTiming.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -32,15 +34,15 @@ public:
     std::shared_ptr<Member> join(std::function<void()> publish);
 
     // While a member plays (active), its pictures wait for the tick. shown is
-    // the frame it shows as it starts, period its frame period (µs); with its
-    // last frame up, the others wait for it
-    // as for a start, for it ends or goes round.
-    void setActive(Member& member, bool active, std::int64_t shown,
-                   std::chrono::microseconds period, std::int64_t last);
-    // A member that rewinds (a loop) plays on with next one frame period
-    // after its last frame's time, as if the rewind took no time; the others
-    // wait for it as for a start.
-    void rejoin(Member& member, std::int64_t next, std::chrono::microseconds period);
+    // the frame it shows as it starts, clock its frames' times; with its last
+    // frame up, the others wait for it as for a start, for it ends or goes
+    // round.
+    void setActive(Member& member, bool active, std::int64_t shown, const FrameClock& clock,
+                   std::int64_t last);
+    // A member that rewinds (a loop) plays on with next as its last frame
+    // ends, as if the rewind took no time; the others wait for it as for a
+    // start.
+    void rejoin(Member& member, std::int64_t next, const FrameClock& clock);
 
     // Render thread: the picture of frame waits for its tick, or until the
     // deadline, then goes up. Returns false when the member stopped playing

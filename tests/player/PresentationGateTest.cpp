@@ -19,7 +19,8 @@ namespace velarion {
 namespace {
 
 using namespace std::chrono_literals;
-constexpr std::chrono::microseconds kPeriod = 33333us;
+constexpr std::int64_t kPeriodUs = 33333;
+const FrameClock kClock{0, 1e6 / kPeriodUs};
 constexpr std::int64_t kEndless = 1000000; // a last frame never reached
 
 // A player's side of the gate: counts its pictures put up.
@@ -50,8 +51,8 @@ protected:
 
 TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
-    gate->setActive(*b.member, true, 4, kPeriod, kEndless); // four frames ahead
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
+    gate->setActive(*b.member, true, 4, kClock, kEndless); // four frames ahead
     for (int k = 1; k <= 3; ++k) {
         auto first = Present(*gate, a, k);
         EXPECT_TRUE(Waits(first)) << "went up before the other player had its frame";
@@ -66,8 +67,8 @@ TEST_F(PresentationGateTest, FramesOfPlayersPlayingTogetherGoUpOnOneTick) {
 
 TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatchesUp) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
-    gate->setActive(*b.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
+    gate->setActive(*b.member, true, 0, kClock, kEndless);
     EXPECT_TRUE(Present(*gate, a, 1, 50ms).get()) << "alone after its deadline";
     EXPECT_EQ(a.shown, 1);
     EXPECT_EQ(b.shown, 0);
@@ -84,9 +85,9 @@ TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatch
 
 TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 100, kPeriod, kEndless);
+    gate->setActive(*a.member, true, 100, kClock, kEndless);
     EXPECT_TRUE(Present(*gate, a, 101).get()) << "alone, nobody to wait for";
-    gate->setActive(*b.member, true, 7, kPeriod, kEndless);
+    gate->setActive(*b.member, true, 7, kClock, kEndless);
     auto first = Present(*gate, a, 102);
     EXPECT_TRUE(Waits(first));
     EXPECT_TRUE(Present(*gate, b, 8).get());
@@ -94,7 +95,7 @@ TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthe
 
     auto waiting = Present(*gate, a, 103);
     EXPECT_TRUE(Waits(waiting));
-    gate->setActive(*b.member, false, 8, kPeriod, kEndless); // b pauses
+    gate->setActive(*b.member, false, 8, kClock, kEndless); // b pauses
     EXPECT_TRUE(waiting.get());
     EXPECT_EQ(a.shown, 3);
     // Paused, a picture does not go up through the gate.
@@ -106,14 +107,14 @@ TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthe
 // then goes up on the next tick with the first's.
 TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, 3);
-    gate->setActive(*b.member, true, 2, kPeriod, 3);
+    gate->setActive(*a.member, true, 0, kClock, 3);
+    gate->setActive(*b.member, true, 2, kClock, 3);
     auto first = Present(*gate, a, 1);
     EXPECT_TRUE(Present(*gate, b, 3).get());
     EXPECT_TRUE(first.get());
     auto held = Present(*gate, a, 2, 20ms);
     EXPECT_TRUE(Waits(held)) << "went on without the player at its end";
-    gate->rejoin(*b.member, 0, kPeriod);
+    gate->rejoin(*b.member, 0, kClock);
     EXPECT_TRUE(Present(*gate, b, 0).get());
     EXPECT_TRUE(held.get());
     EXPECT_EQ(a.shown, 2);
@@ -123,7 +124,7 @@ TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
     EXPECT_TRUE(Waits(first));
     EXPECT_TRUE(Present(*gate, a, 3).get());
     EXPECT_TRUE(first.get());
-    gate->rejoin(*a.member, 0, kPeriod);
+    gate->rejoin(*a.member, 0, kClock);
     auto rewound = Present(*gate, a, 0);
     EXPECT_TRUE(Waits(rewound)) << "went up before the other's next frame";
     EXPECT_TRUE(Present(*gate, b, 2).get());
@@ -136,14 +137,14 @@ TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
 // still begins where the last frame's time ends, not a tick early.
 TEST_F(PresentationGateTest, APlayerThatEndsBeforeItsLastFrameRejoinsOnItsOwnTime) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
-    gate->setActive(*b.member, true, 1, kPeriod, 3);
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
+    gate->setActive(*b.member, true, 1, kClock, 3);
     auto first = Present(*gate, a, 1);
     EXPECT_TRUE(Present(*gate, b, 2).get());
     EXPECT_TRUE(first.get());
     auto second = Present(*gate, a, 2);
     EXPECT_TRUE(Waits(second)) << "went on without the player at its end";
-    gate->rejoin(*b.member, 0, kPeriod); // frame 3 never came
+    gate->rejoin(*b.member, 0, kClock); // frame 3 never came
     EXPECT_TRUE(second.get()) << "held for a frame the rewound player does not owe";
     auto rewound = Present(*gate, b, 0);
     EXPECT_TRUE(Waits(rewound)) << "its first frame went up a tick early";
@@ -156,9 +157,9 @@ TEST_F(PresentationGateTest, APlayerThatEndsBeforeItsLastFrameRejoinsOnItsOwnTim
 // 30 and 25 frames a second from one start: each frame goes up once the
 // frames of the other that come before it in time are up, never before.
 TEST_F(PresentationGateTest, PlayersOfDifferentRatesGoUpInTheOrderOfTheirTimes) {
-    constexpr std::chrono::microseconds k25 = 40000us;
+    const FrameClock k25{0, 25};
     Player a(*gate), c(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
     gate->setActive(*c.member, true, 0, k25, kEndless);
     auto c1 = Present(*gate, c, 1); // at 40 ms
     EXPECT_TRUE(Waits(c1)) << "went up before the frame at 33 ms";
@@ -180,25 +181,25 @@ TEST_F(PresentationGateTest, PlayersOfDifferentRatesGoUpInTheOrderOfTheirTimes) 
 // whose clock runs 50 ms behind the other's is told so, the other is not.
 TEST_F(PresentationGateTest, APlayerWhoseClockRunsBehindIsToldByHowMuch) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
-    gate->setActive(*b.member, true, 10, kPeriod, kEndless); // ten frames ahead
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
+    gate->setActive(*b.member, true, 10, kClock, kEndless); // ten frames ahead
     EXPECT_EQ(gate->lag(*b.member), 0) << "nothing known yet";
     constexpr std::int64_t kStart = 5000000;
     for (std::int64_t k = 1; k <= 2; ++k) {
-        auto first = Present(*gate, a, k, 10s, kStart + k * kPeriod.count());
-        EXPECT_TRUE(Present(*gate, b, 10 + k, 10s, kStart + k * kPeriod.count() + 50000).get());
+        auto first = Present(*gate, a, k, 10s, kStart + k * kPeriodUs);
+        EXPECT_TRUE(Present(*gate, b, 10 + k, 10s, kStart + k * kPeriodUs + 50000).get());
         EXPECT_TRUE(first.get());
     }
     EXPECT_EQ(gate->lag(*a.member), 0);
     EXPECT_EQ(gate->lag(*b.member), 50000);
-    gate->setActive(*a.member, false, 2, kPeriod, kEndless);
+    gate->setActive(*a.member, false, 2, kClock, kEndless);
     EXPECT_EQ(gate->lag(*b.member), 0) << "alone, it is behind nobody";
 }
 
 TEST_F(PresentationGateTest, NothingGoesUpWhileFrozen) {
     Player a(*gate), b(*gate);
-    gate->setActive(*a.member, true, 0, kPeriod, kEndless);
-    gate->setActive(*b.member, true, 0, kPeriod, kEndless);
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
+    gate->setActive(*b.member, true, 0, kClock, kEndless);
     auto first = Present(*gate, a, 1);
     std::future<bool> second;
     {

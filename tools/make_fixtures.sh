@@ -46,6 +46,13 @@
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
 #   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
 #
+# make_fixtures.sh OUTDIR --hour: a clip an hour long, for the frame index's
+# benchmark:
+#   h264_1080p30_hour.mp4  H.264 with B-frames, 1920x1080, 30 fps, 108,000 frames:
+#                     a 10 s clip of the pattern (one group of pictures) joined
+#                     to itself 360 times without re-encoding, so the numbers on
+#                     the frames go round every 300 frames
+#
 # make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY: only the clip
 # NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB).
 #
@@ -66,7 +73,7 @@
 #   folder.mp4        a folder
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --clip NAME SIZE RATE FRAMES GREY]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY]" >&2
     exit 2
 fi
 out=$1
@@ -184,6 +191,17 @@ cut_faststart_mp4() {
 raw_h264() {
     ff -i "$out/h264_25.mp4" -c copy -bsf:v h264_mp4toannexb -f h264 "$1"
 }
+hour() {
+    ff -f lavfi -i "$(pattern 1920x1080 30)" -frames:v 300 -c:v libx264 -preset veryfast \
+        -g 300 -keyint_min 300 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$1.part.mp4"
+    i=0
+    while [ $i -lt 360 ]; do
+        echo "file '$(basename "$1").part.mp4'"
+        i=$((i + 1))
+    done >"$1.list"
+    ff -f concat -safe 0 -i "$1.list" -c copy -f mp4 "$1"
+    rm -f "$1.part.mp4" "$1.list"
+}
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
 
@@ -237,6 +255,10 @@ if [ "$bench" = "--hostile" ]; then
     make fifo.mp4 fifo
     make folder.mp4 folder
     rm -f "$out/.source.mp4"
+    exit 0
+fi
+if [ "$bench" = "--hour" ]; then
+    make h264_1080p30_hour.mp4 hour
     exit 0
 fi
 if [ "$bench" = "--clip" ]; then

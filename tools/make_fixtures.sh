@@ -31,9 +31,31 @@
 #   rotated_180.mp4   writes it: stored turned, with the rotation in the stream's
 #   rotated_270.mp4   display matrix (as FFmpeg's autorotation shows it); on
 #                     0x806040, 0x408060 and 0x604080 in this order
+#   vfr_30_15.mkv     H.264 with B-frames, 320x240, 120 frames: 60 at 30 fps, then
+#                     60 at 15 fps (frame 60 at 2 s, frame 119 at 5.933 s)
+#   vfr_30_15.mp4     the same in MP4
+#   irregular.mp4     H.264 with B-frames, 320x240, 100 frames at irregular
+#                     intervals: of a 120 fps stream, the frames n with n mod 7
+#                     in {0, 2, 3, 6} (frame k at 7 * (k / 4) + (0, 2, 3, 6)[k % 4] / 120 s)
+#   dropped_120.mkv   H.264 with B-frames, 320x240, a 120 fps stream of 240 frames
+#                     that a recorder dropped 14 of: 40, 100-102 and 180-189
+#   late.mp4          h264_25.mp4 starting at 0.5 s (an MP4 edit list that delays it)
+#   late.mkv          h264_25.mp4 starting at 0.5 s in Matroska
+#   trimmed.mp4       h264_25.mp4 with its first second cut off by an MP4 edit
+#                     list: all 100 frames are kept, the first 25 before zero
+#   cut_vfr.mkv       the first half of vfr_30_15.mkv
+#   cut_faststart.mp4 the first half of vfr_30_15.mp4 written with its index first
+#   raw.h264          h264_25.mp4's stream without a container (no timestamps)
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
 #   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
+#
+# make_fixtures.sh OUTDIR --hour: a clip an hour long, for the frame index's
+# benchmark:
+#   h264_1080p30_hour.mp4  H.264 with B-frames, 1920x1080, 30 fps, 108,000 frames:
+#                     a 10 s clip of the pattern (one group of pictures) joined
+#                     to itself 360 times without re-encoding, so the numbers on
+#                     the frames go round every 300 frames
 #
 # make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY: only the clip
 # NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB).
@@ -55,7 +77,7 @@
 #   folder.mp4        a folder
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --clip NAME SIZE RATE FRAMES GREY]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY]" >&2
     exit 2
 fi
 out=$1
@@ -67,11 +89,12 @@ fi
 mkdir -p "$out"
 
 # The frame-number pattern on a grey picture of the given size and rate, mid
-# grey unless a grey is given.
+# grey unless a grey is given; filters given after it choose the frames that
+# are numbered (and keep their times).
 pattern() {
     size=$1
     rate=$2
-    chain="color=c=${3:-0x808080}:s=$size:r=$rate,format=yuv420p"
+    chain="color=c=${3:-0x808080}:s=$size:r=$rate,format=yuv420p${4:+,$4}"
     chain="$chain,drawbox=x=0:y=0:w=iw:h=ih/4:color=black:t=fill"
     k=0
     while [ $k -lt 12 ]; do
@@ -155,6 +178,44 @@ rotated() { # rotation colour output: the pattern stored turned, upright by its 
     # FFmpeg 5.1 writes the tag as a display matrix only when it copies the stream.
     ff -i "$3.stored" -c copy -metadata:s:v:0 rotate="$1" -f mp4 "$3"
     rm -f "$3.stored"
+# of_frames RATE FRAMES SELECT FORMAT OUTPUT: the frames of a stream at RATE
+# that SELECT keeps, FRAMES of them, at their own times, with B-frames.
+of_frames() {
+    ff -f lavfi -i "$(pattern 320x240 "$1" 0x808080 "select='$3'")" -frames:v "$2" \
+        -fps_mode passthrough -c:v libx264 -preset veryfast -bf 3 -pix_fmt yuv420p -f "$4" "$5"
+}
+late_mp4() {
+    ff -i "$out/h264_25.mp4" -c copy -output_ts_offset 0.5 -f mp4 "$1"
+}
+late_mkv() {
+    ff -i "$out/h264_25.mp4" -c copy -output_ts_offset 0.5 -f matroska "$1"
+}
+trimmed_mp4() {
+    ff -ss 1 -i "$out/h264_25.mp4" -c copy -f mp4 "$1"
+}
+cut_vfr_mkv() {
+    size=$(wc -c <"$out/vfr_30_15.mkv")
+    head -c $((size / 2)) "$out/vfr_30_15.mkv" >"$1"
+}
+cut_faststart_mp4() {
+    ff -i "$out/vfr_30_15.mp4" -c copy -movflags +faststart -f mp4 "$1.whole"
+    size=$(wc -c <"$1.whole")
+    head -c $((size / 2)) "$1.whole" >"$1"
+    rm -f "$1.whole"
+}
+raw_h264() {
+    ff -i "$out/h264_25.mp4" -c copy -bsf:v h264_mp4toannexb -f h264 "$1"
+}
+hour() {
+    ff -f lavfi -i "$(pattern 1920x1080 30)" -frames:v 300 -c:v libx264 -preset veryfast \
+        -g 300 -keyint_min 300 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$1.part.mp4"
+    i=0
+    while [ $i -lt 360 ]; do
+        echo "file '$(basename "$1").part.mp4'"
+        i=$((i + 1))
+    done >"$1.list"
+    ff -f concat -safe 0 -i "$1.list" -c copy -f mp4 "$1"
+    rm -f "$1.part.mp4" "$1.list"
 }
 empty() { : >"$1"; }
 notmedia() { printf 'This is not a video.\n' >"$1"; }
@@ -211,6 +272,10 @@ if [ "$bench" = "--hostile" ]; then
     rm -f "$out/.source.mp4"
     exit 0
 fi
+if [ "$bench" = "--hour" ]; then
+    make h264_1080p30_hour.mp4 hour
+    exit 0
+fi
 if [ "$bench" = "--clip" ]; then
     make "$3" h264_on "$7" "$4" "$5" "$6"
     exit 0
@@ -238,6 +303,16 @@ make tone_25fps.mp4 tone_at 25 550 0x408060
 make rotated_90.mp4 rotated 90 0x806040
 make rotated_180.mp4 rotated 180 0x408060
 make rotated_270.mp4 rotated 270 0x604080
+make vfr_30_15.mkv of_frames 30 120 'lt(n,60)+not(mod(n,2))' matroska
+make vfr_30_15.mp4 of_frames 30 120 'lt(n,60)+not(mod(n,2))' mp4
+make irregular.mp4 of_frames 120 100 'eq(mod(n,7),0)+eq(mod(n,7),2)+eq(mod(n,7),3)+eq(mod(n,7),6)' mp4
+make dropped_120.mkv of_frames 120 226 'not(eq(n,40)+between(n,100,102)+between(n,180,189))' matroska
+make late.mp4 late_mp4
+make late.mkv late_mkv
+make trimmed.mp4 trimmed_mp4
+make cut_vfr.mkv cut_vfr_mkv
+make cut_faststart.mp4 cut_faststart_mp4
+make raw.h264 raw_h264
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30.mp4 h264 1920x1080 30 600
     make h264_1080p30_tone.mp4 with_tone "$out/h264_1080p30.mp4"

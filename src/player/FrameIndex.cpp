@@ -212,6 +212,7 @@ FrameIndex buildFrameIndex(const std::string& path, const std::atomic<bool>& can
     // A file cut off (or still being written) ends in a packet cut short,
     // whose frame cannot be decoded; one cut short inside the file is shown.
     std::int64_t cutShort = AV_NOPTS_VALUE;
+    std::int64_t firstKey = AV_NOPTS_VALUE;
     // Where the packets end, the index ends.
     while (!cancelled && av_read_frame(context, packet.get()) >= 0) {
         const std::unique_ptr<AVPacket, decltype(&av_packet_unref)> held(packet.get(),
@@ -232,6 +233,16 @@ FrameIndex buildFrameIndex(const std::string& path, const std::atomic<bool>& can
         if (at == AV_NOPTS_VALUE)
             return FrameIndex::unusable("frame " + std::to_string(pts.size()) +
                                         " (in decoding order) has no timestamp");
+        // A stream that starts in the middle (a recording of a broadcast):
+        // nothing decodes before its first key frame, nor what would be
+        // shown before that frame, whose references are missing.
+        if (firstKey == AV_NOPTS_VALUE) {
+            if (!(packet->flags & AV_PKT_FLAG_KEY))
+                continue;
+            firstKey = at;
+        } else if (at < firstKey) {
+            continue;
+        }
         if (packet->dts != AV_NOPTS_VALUE) {
             if (lastDts != AV_NOPTS_VALUE && packet->dts < lastDts)
                 return FrameIndex::unusable(

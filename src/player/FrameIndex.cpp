@@ -233,6 +233,13 @@ FrameIndex buildFrameIndex(const std::string& path, const std::atomic<bool>& can
         if (at == AV_NOPTS_VALUE)
             return FrameIndex::unusable("frame " + std::to_string(pts.size()) +
                                         " (in decoding order) has no timestamp");
+        if (packet->dts != AV_NOPTS_VALUE) {
+            if (lastDts != AV_NOPTS_VALUE && packet->dts < lastDts)
+                return FrameIndex::unusable(
+                    describe("the timestamps go back at %.6f s",
+                             av_q2d(stream->time_base) * static_cast<double>(packet->dts) - start));
+            lastDts = packet->dts;
+        }
         // A stream that starts in the middle (a recording of a broadcast):
         // nothing decodes before its first key frame, nor what would be
         // shown before that frame, whose references are missing.
@@ -242,13 +249,6 @@ FrameIndex buildFrameIndex(const std::string& path, const std::atomic<bool>& can
             firstKey = at;
         } else if (at < firstKey) {
             continue;
-        }
-        if (packet->dts != AV_NOPTS_VALUE) {
-            if (lastDts != AV_NOPTS_VALUE && packet->dts < lastDts)
-                return FrameIndex::unusable(
-                    describe("the timestamps go back at %.6f s",
-                             av_q2d(stream->time_base) * static_cast<double>(packet->dts)));
-            lastDts = packet->dts;
         }
         if (cutShort != AV_NOPTS_VALUE)
             pts.push_back(std::exchange(cutShort, AV_NOPTS_VALUE));

@@ -65,6 +65,7 @@ FrameIndex FrameIndex::fromTimestamps(std::vector<std::int64_t> pts, double tick
                                  static_cast<double>(*same) * tick - start));
 
     FrameIndex index;
+    index.problem_.clear();
     index.tick_ = tick;
     index.start_ = start;
     index.frames_ = static_cast<std::int64_t>(pts.size());

@@ -24,6 +24,7 @@ public:
     // Unusable when two frames have the same time.
     static FrameIndex fromTimestamps(std::vector<std::int64_t> pts, double tick, double start);
 
+    // Unusable: not built yet.
     FrameIndex() = default;
 
     // False when the medium's frames cannot be counted by their times; the
@@ -60,7 +61,7 @@ private:
     std::int64_t ptsOf(std::int64_t frame) const;
     std::int64_t segmentEnd(std::size_t segment) const;
 
-    std::string problem_;
+    std::string problem_ = "not built yet";
     std::vector<Segment> segments_;
     std::vector<std::int32_t> offsets_;
     std::int64_t frames_ = 0;

@@ -39,6 +39,8 @@
 #   late.mkv          h264_25.mp4 starting at 0.5 s in Matroska
 #   trimmed.mp4       h264_25.mp4 with its first second cut off by an MP4 edit
 #                     list: all 100 frames are kept, the first 25 before zero
+#   two_videos.mkv    h264_25.mp4's video and then vfr_30_15.mp4's, the second the
+#                     default stream
 #   audio_first.ts    h264_audio.mkv in MPEG-TS: the sound starts 0.5 s before the video
 #   mpeg4.avi         MPEG-4 part 2 with B-frames in AVI (packets with decoding
 #                     times only), 320x240, 25 fps, 100 frames
@@ -184,6 +186,10 @@ late_mkv() {
 trimmed_mp4() {
     ff -ss 1 -i "$out/h264_25.mp4" -c copy -f mp4 "$1"
 }
+two_videos_mkv() {
+    ff -i "$out/h264_25.mp4" -i "$out/vfr_30_15.mp4" -map 0:v -map 1:v -c copy \
+        -disposition:v:0 0 -disposition:v:1 default -f matroska "$1"
+}
 audio_first_ts() {
     ff -i "$out/h264_audio.mkv" -c copy -f mpegts "$1"
 }
@@ -309,6 +315,7 @@ make dropped_120.mkv of_frames 120 226 'not(eq(n,40)+between(n,100,102)+between(
 make late.mp4 late_mp4
 make late.mkv late_mkv
 make trimmed.mp4 trimmed_mp4
+make two_videos.mkv two_videos_mkv
 make audio_first.ts audio_first_ts
 make mpeg4.avi mpeg4_avi
 make cut_vfr.mkv cut_vfr_mkv

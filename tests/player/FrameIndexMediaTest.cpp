@@ -70,6 +70,8 @@ const std::vector<Clip>& clips() {
     static const std::vector<Clip> table = {
         {"vfr_30_15.mkv", 120, vfr30Then15, false, {0, 59, 60, 61, 119}},
         {"vfr_30_15.mp4", 120, vfr30Then15, false, {0, 59, 60, 61, 119}},
+        // libmpv plays the default stream, not the first.
+        {"two_videos.mkv", 120, vfr30Then15, false, {0, 60, 119}},
         {"irregular.mp4", 100, irregular, false, {0, 1, 2, 3, 50, 99}},
         {"dropped_120.mkv", 226, dropped120, false, {39, 40, 41, 99, 100, 177, 178, 225}},
         {"h264_2997.mp4", 120, [](std::int64_t k) { return k * 1001.0 / 30000; }, true, {0, 119}},

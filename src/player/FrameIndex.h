@@ -34,7 +34,8 @@ public:
     const std::string& problem() const { return problem_; }
 
     std::int64_t frameCount() const { return frames_; }
-    // The time of a frame in seconds, on libmpv's time-pos timeline.
+    // The time of a frame in seconds, on libmpv's time-pos timeline; a frame
+    // past either end gives that end's time, and no frames give 0.
     double timeOf(std::int64_t frame) const;
     // The frame on screen at a time: the last one whose time is not after it,
     // allowing a quarter of the smallest interval for times rounded on the

@@ -43,9 +43,17 @@
 #   late.mkv          h264_25.mp4 starting at 0.5 s in Matroska
 #   trimmed.mp4       h264_25.mp4 with its first second cut off by an MP4 edit
 #                     list: all 100 frames are kept, the first 25 before zero
+#   two_videos.mkv    h264_25.mp4's video and then vfr_30_15.mp4's, the second the
+#                     default stream
+#   audio_first.ts    h264_audio.mkv in MPEG-TS: the sound starts 0.5 s before the video
+#   mpeg4.avi         MPEG-4 part 2 with B-frames in AVI (packets with decoding
+#                     times only), 320x240, 25 fps, 100 frames
 #   cut_vfr.mkv       the first half of vfr_30_15.mkv
+#   mid_gop.ts        mpeg2.ts from 40 % of its bytes: it starts inside a group
+#                     of pictures, whose frames cannot be decoded
 #   cut_faststart.mp4 the first half of vfr_30_15.mp4 written with its index first
 #   raw.h264          h264_25.mp4's stream without a container (no timestamps)
+#   restart.ts        mpeg2.ts twice in a row: the timestamps start again halfway
 # With --bench also:
 #   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
 #   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
@@ -193,6 +201,20 @@ late_mkv() {
 trimmed_mp4() {
     ff -ss 1 -i "$out/h264_25.mp4" -c copy -f mp4 "$1"
 }
+two_videos_mkv() {
+    ff -i "$out/h264_25.mp4" -i "$out/vfr_30_15.mp4" -map 0:v -map 1:v -c copy \
+        -disposition:v:0 0 -disposition:v:1 default -f matroska "$1"
+}
+audio_first_ts() {
+    ff -i "$out/h264_audio.mkv" -c copy -f mpegts "$1"
+}
+mpeg4_avi() {
+    ff -f lavfi -i "$(pattern 320x240 25)" -frames:v 100 -c:v mpeg4 -bf 2 -q:v 4 -f avi "$1"
+}
+mid_gop_ts() {
+    size=$(wc -c <"$out/mpeg2.ts")
+    tail -c +$((size * 2 / 5 / 188 * 188 + 1)) "$out/mpeg2.ts" >"$1"
+}
 cut_vfr_mkv() {
     size=$(wc -c <"$out/vfr_30_15.mkv")
     head -c $((size / 2)) "$out/vfr_30_15.mkv" >"$1"
@@ -203,6 +225,7 @@ cut_faststart_mp4() {
     head -c $((size / 2)) "$1.whole" >"$1"
     rm -f "$1.whole"
 }
+restart_ts() { cat "$out/mpeg2.ts" "$out/mpeg2.ts" >"$1"; }
 raw_h264() {
     ff -i "$out/h264_25.mp4" -c copy -bsf:v h264_mp4toannexb -f h264 "$1"
 }
@@ -310,9 +333,14 @@ make dropped_120.mkv of_frames 120 226 'not(eq(n,40)+between(n,100,102)+between(
 make late.mp4 late_mp4
 make late.mkv late_mkv
 make trimmed.mp4 trimmed_mp4
+make two_videos.mkv two_videos_mkv
+make audio_first.ts audio_first_ts
+make mpeg4.avi mpeg4_avi
 make cut_vfr.mkv cut_vfr_mkv
+make mid_gop.ts mid_gop_ts
 make cut_faststart.mp4 cut_faststart_mp4
 make raw.h264 raw_h264
+make restart.ts restart_ts
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30.mp4 h264 1920x1080 30 600
     make h264_1080p30_tone.mp4 with_tone "$out/h264_1080p30.mp4"

@@ -65,6 +65,7 @@ FrameIndex FrameIndex::fromTimestamps(std::vector<std::int64_t> pts, double tick
                                  static_cast<double>(*same) * tick - start));
 
     FrameIndex index;
+    index.problem_.clear();
     index.tick_ = tick;
     index.start_ = start;
     index.frames_ = static_cast<std::int64_t>(pts.size());
@@ -212,6 +213,7 @@ FrameIndex buildFrameIndex(const std::string& path, const std::atomic<bool>& can
     // A file cut off (or still being written) ends in a packet cut short,
     // whose frame cannot be decoded; one cut short inside the file is shown.
     std::int64_t cutShort = AV_NOPTS_VALUE;
+    std::int64_t firstKey = AV_NOPTS_VALUE;
     // Where the packets end, the index ends.
     while (!cancelled && av_read_frame(context, packet.get()) >= 0) {
         const std::unique_ptr<AVPacket, decltype(&av_packet_unref)> held(packet.get(),
@@ -236,8 +238,18 @@ FrameIndex buildFrameIndex(const std::string& path, const std::atomic<bool>& can
             if (lastDts != AV_NOPTS_VALUE && packet->dts < lastDts)
                 return FrameIndex::unusable(
                     describe("the timestamps go back at %.6f s",
-                             av_q2d(stream->time_base) * static_cast<double>(packet->dts)));
+                             av_q2d(stream->time_base) * static_cast<double>(packet->dts) - start));
             lastDts = packet->dts;
+        }
+        // A stream that starts in the middle (a recording of a broadcast):
+        // nothing decodes before its first key frame, nor what would be
+        // shown before that frame, whose references are missing.
+        if (firstKey == AV_NOPTS_VALUE) {
+            if (!(packet->flags & AV_PKT_FLAG_KEY))
+                continue;
+            firstKey = at;
+        } else if (at < firstKey) {
+            continue;
         }
         if (cutShort != AV_NOPTS_VALUE)
             pts.push_back(std::exchange(cutShort, AV_NOPTS_VALUE));

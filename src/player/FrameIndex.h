@@ -24,6 +24,7 @@ public:
     // Unusable when two frames have the same time.
     static FrameIndex fromTimestamps(std::vector<std::int64_t> pts, double tick, double start);
 
+    // Unusable: not built yet.
     FrameIndex() = default;
 
     // False when the medium's frames cannot be counted by their times; the
@@ -33,7 +34,8 @@ public:
     const std::string& problem() const { return problem_; }
 
     std::int64_t frameCount() const { return frames_; }
-    // The time of a frame in seconds, on libmpv's time-pos timeline.
+    // The time of a frame in seconds, on libmpv's time-pos timeline; a frame
+    // past either end gives that end's time, and no frames give 0.
     double timeOf(std::int64_t frame) const;
     // The frame on screen at a time: the last one whose time is not after it,
     // allowing a quarter of the smallest interval for times rounded on the
@@ -60,7 +62,7 @@ private:
     std::int64_t ptsOf(std::int64_t frame) const;
     std::int64_t segmentEnd(std::size_t segment) const;
 
-    std::string problem_;
+    std::string problem_ = "not built yet";
     std::vector<Segment> segments_;
     std::vector<std::int32_t> offsets_;
     std::int64_t frames_ = 0;

@@ -20,7 +20,6 @@ namespace {
 // How often a read that waits for data looks whether it has been cancelled.
 constexpr int kCancelPollMs = 5;
 constexpr int kReadBufferSize = 64 * 1024;
-
 } // namespace
 
 // The file, read without ever blocking for long: libavformat's own file

@@ -44,6 +44,7 @@ struct Clip {
     std::function<double(std::int64_t)> time; // of frame k, as the clip was made
     bool constant;
     std::vector<std::int64_t> shown; // frames to look at in libmpv
+    std::int64_t firstPicture = 0;   // the number on the first frame's picture
 };
 
 double vfr30Then15(std::int64_t k) {
@@ -69,12 +70,16 @@ const std::vector<Clip>& clips() {
     static const std::vector<Clip> table = {
         {"vfr_30_15.mkv", 120, vfr30Then15, false, {0, 59, 60, 61, 119}},
         {"vfr_30_15.mp4", 120, vfr30Then15, false, {0, 59, 60, 61, 119}},
+        // libmpv plays the default stream, not the first.
+        {"two_videos.mkv", 120, vfr30Then15, false, {0, 60, 119}},
         {"irregular.mp4", 100, irregular, false, {0, 1, 2, 3, 50, 99}},
         {"dropped_120.mkv", 226, dropped120, false, {39, 40, 41, 99, 100, 177, 178, 225}},
         {"h264_2997.mp4", 120, [](std::int64_t k) { return k * 1001.0 / 30000; }, true, {0, 119}},
         {"vp9.webm", 100, [](std::int64_t k) { return k / 25.0; }, true, {0, 99}},
         // MPEG-TS starts at 1.4 s; libmpv's timeline starts at the first frame.
         {"mpeg2.ts", 100, [](std::int64_t k) { return k / 25.0; }, true, {0, 37, 99}},
+        // Packets with decoding times only.
+        {"mpeg4.avi", 100, [](std::int64_t k) { return k / 25.0; }, true, {0, 1, 2, 50, 99}},
         // MP4 edit lists: one that delays the start, one that starts later in
         // the stream than its first frame.
         {"late.mp4", 100, [](std::int64_t k) { return 0.5 + k / 25.0; }, true, {0, 99}},
@@ -133,7 +138,9 @@ public:
         mpv_set_option_string(mpv_.get(), mpvname::kVo, "null");
         mpv_set_option_string(mpv_.get(), mpvname::kAo, "null");
         mpv_set_option_string(mpv_.get(), mpvname::kHwdec, "no");
-        double offset = kDemuxerOffset;
+        // From far enough back to find a key frame in every clip (the engine
+        // goes back further each time a seek finds none).
+        double offset = 10;
         mpv_set_option(mpv_.get(), mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
         mpv_initialize(mpv_.get());
         const char* load[] = {mpvname::kLoadFile, path.c_str(), nullptr};
@@ -209,9 +216,12 @@ private:
 
 TEST(FrameIndexMediaTest, LibmpvShowsEachFrameAtTheIndexsTime) {
     std::vector<Clip> table = clips();
-    // Video from 0.5 s after sound from 0 s (Matroska), and files cut off.
+    // Video from 0.5 s after sound from 0 s, where the timeline begins, in
+    // Matroska and MPEG-TS; and files cut off.
     table.push_back({"h264_audio.mkv", 100, nullptr, true, {0, 50, 99}});
+    table.push_back({"audio_first.ts", 100, nullptr, true, {0, 50, 99}});
     table.push_back({"cut_vfr.mkv", 0, nullptr, false, {0}});
+    table.push_back({"mid_gop.ts", 0, nullptr, true, {0, 1, 2}, 48});
     table.push_back({"cut_faststart.mp4", 0, nullptr, false, {0}});
     for (const Clip& clip : table) {
         SCOPED_TRACE(clip.name);
@@ -225,7 +235,8 @@ TEST(FrameIndexMediaTest, LibmpvShowsEachFrameAtTheIndexsTime) {
             if (k >= index.frameCount())
                 continue;
             const MpvShows::Shown seen = mpv.afterSeek(index.timeOf(k));
-            EXPECT_EQ(seen.frame, k) << "seek to frame " << k << " at " << index.timeOf(k);
+            EXPECT_EQ(seen.frame, clip.firstPicture + k)
+                << "seek to frame " << k << " at " << index.timeOf(k);
             EXPECT_NEAR(seen.time, index.timeOf(k), 1e-6) << "frame " << k;
         }
     }
@@ -260,6 +271,7 @@ TEST(FrameIndexMediaTest, AFileThatCannotBeIndexedSaysWhy) {
         {"empty.mp4", "not a medium"},
         {"truncated.mp4", "not a medium"}, // its index was at the end
         {"raw.h264", "no timestamps"},
+        {"restart.ts", "go back"},
         {"missing.mp4", "not a medium"},
     };
     for (const auto& c : cases) {

@@ -88,6 +88,12 @@ TEST(FrameIndexTest, FramesWithTheSameTimeMakeItUnusable) {
     EXPECT_EQ(index.frameCount(), 0);
 }
 
+TEST(FrameIndexTest, AnIndexNotBuiltYetIsUnusable) {
+    const FrameIndex index;
+    EXPECT_FALSE(index.usable());
+    EXPECT_EQ(index.frameAt(0), -1);
+}
+
 TEST(FrameIndexTest, OneFrameIsShownAtEveryTime) {
     const FrameIndex index = FrameIndex::fromTimestamps({500}, 0.001, 0);
     ASSERT_TRUE(index.usable());

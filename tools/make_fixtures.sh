@@ -186,6 +186,7 @@ rotated() { # rotation colour output: the pattern stored turned, upright by its 
     # FFmpeg 5.1 writes the tag as a display matrix only when it copies the stream.
     ff -i "$3.stored" -c copy -metadata:s:v:0 rotate="$1" -f mp4 "$3"
     rm -f "$3.stored"
+}
 # of_frames RATE FRAMES SELECT FORMAT OUTPUT: the frames of a stream at RATE
 # that SELECT keeps, FRAMES of them, at their own times, with B-frames.
 of_frames() {

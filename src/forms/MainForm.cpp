@@ -602,6 +602,7 @@ void TfrmMain::BindPlayer(TMediaPlayer2* player) {
     player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
         MediaPlayerPlayStateChange(sender, oldState, newState);
     };
+    player->OnMediaChange = [this](TMediaPlayer2*) { tbSeekMaxInit(); };
     connect(player, &TMediaPlayer2::mouseDown, this,
             [this, player](Qt::MouseButton button, QPoint pos) {
                 uint32_t code = WM_LBUTTONDOWN;

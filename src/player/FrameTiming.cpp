@@ -1,5 +1,8 @@
 #include "FrameTiming.h"
 
+#include "FrameIndex.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace velarion {
@@ -26,20 +29,31 @@ double exactFrameRate(double rate) {
 }
 
 std::int64_t FrameClock::frameAt(double time) const {
+    if (index)
+        return index->frameAt(time);
     return static_cast<std::int64_t>(std::floor((time - t0) * rate + 0.5));
 }
 
 double FrameClock::timeOf(std::int64_t frame) const {
-    return t0 + static_cast<double>(frame) / rate;
+    if (!index)
+        return t0 + static_cast<double>(frame) / rate;
+    // Past the last frame (the end position) at the average rate.
+    const std::int64_t last = index->frameCount() - 1;
+    const double after = frame > last ? static_cast<double>(frame - last) / rate : 0;
+    return index->timeOf(std::min(frame, last)) + after;
 }
 
 std::int64_t FrameClock::offsetUs(std::int64_t frame) const {
+    if (index)
+        return std::llround((timeOf(frame) - t0) * 1e6);
     return rate > 0 ? std::llround(static_cast<double>(frame) * 1e6 / rate) : 0;
 }
 
 std::int64_t FrameClock::frameAtOffsetUs(std::int64_t offset) const {
     if (offset < 0 || !(rate > 0))
         return -1;
+    if (index)
+        return index->frameAt(index->timeOf(0) + static_cast<double>(offset) / 1e6);
     // The frame whose start is at or before the offset, whatever the rounding of offsetUs.
     auto frame = static_cast<std::int64_t>(std::floor(static_cast<double>(offset) * rate / 1e6));
     while (frame > 0 && offsetUs(frame) > offset)

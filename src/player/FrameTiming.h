@@ -1,8 +1,10 @@
 #pragma once
 // Frame numbers from stream times: frame N of a stream whose first frame is
-// shown at t0 is shown from t0 + N / rate on.
+// shown at t0 is shown from t0 + N / rate on, or from its own time in the
+// stream's frame index.
 
 #include <cstdint>
+#include <memory>
 
 namespace velarion {
 
@@ -11,9 +13,13 @@ namespace velarion {
 // as given.
 double exactFrameRate(double rate);
 
+class FrameIndex;
+
 struct FrameClock {
-    double t0 = 0;   // time of the first frame
-    double rate = 0; // frames per second
+    double t0 = 0;   // time of the first frame (the index's, with one)
+    double rate = 0; // frames per second (the average with an index)
+    // Every frame's time; without it, the frames are rate apart.
+    std::shared_ptr<const FrameIndex> index;
 
     // The frame shown at a time (rounded to the nearest start: stream times
     // are rounded to their time base).

@@ -22,9 +22,10 @@ enum class EnginePlayState { Stopped, Paused, Playing, Waiting };
 // What is known of an open medium.
 struct MediaFacts {
     double frames = 0;    // number of video frames; audio-only media count nominal frames
-    double frameRate = 0; // frames per second, exact (30000/1001, not 29.97)
+    double frameRate = 0; // frames per second, exact (30000/1001, not 29.97); the average
     int width = 0;        // picture size; 0 x 0 without a picture
     int height = 0;
+    bool variableRate = false; // frames come at varying intervals
 };
 
 // Receives what the engine reports. Calls may arrive from inside the engine
@@ -36,6 +37,9 @@ public:
     virtual void engineOpenStateChanged(EngineOpenState state, const MediaFacts& facts) = 0;
     // Main thread. Reported before the open-state change that it belongs to.
     virtual void enginePlayStateChanged(EnginePlayState state) = 0;
+    // Main thread, while Open: the medium's frames have been counted one by
+    // one, and its facts are these from now on.
+    virtual void engineFactsChanged(const MediaFacts& facts) = 0;
     // Any thread: the frame now shown, or the end position after the end.
     virtual void enginePositionChanged(double frame) = 0;
     // Any thread: picture() holds a new picture.

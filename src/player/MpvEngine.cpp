@@ -1,5 +1,6 @@
 #include "MpvEngine.h"
 
+#include "ExactSeek.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "MpvRenderer.h"
@@ -19,7 +20,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -50,6 +50,7 @@ enum Reply : std::uint64_t {
     kReplyEndCheck,
     kReplyTracks,
     kReplyUpright,
+    kReplyIndexTime,
 };
 constexpr int kReplyShift = 56;
 constexpr std::uint64_t kGenerationMask = (std::uint64_t{1} << kReplyShift) - 1;
@@ -72,13 +73,6 @@ bool isReadableFile(const std::string& path) {
 double mpvVolume(int hundredthsOfDecibel) {
     const double amplitude = std::pow(10.0, hundredthsOfDecibel / 2000.0);
     return std::clamp(100.0 * std::cbrt(amplitude), 0.0, 100.0);
-}
-
-std::string formatSeconds(double seconds) {
-    char text[64];
-    auto [end, error] =
-        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6);
-    return error == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 // The least severe of libmpv's messages that the log category lets through.
@@ -192,6 +186,7 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
 MpvEngine::~MpvEngine() {
     cancelHeldStart();
     probe_.reset(); // before pump_, which its result is posted to
+    indexing_.reset();
     // The render thread first, then the render context, then the handle.
     stepDecoder_.reset();
     renderer_.reset();
@@ -206,6 +201,8 @@ void MpvEngine::open(const std::string& path) {
     const std::uint64_t generation = ++generation_;
     cancelHeldStart();
     probe_.reset();
+    indexing_.reset();
+    pendingIndex_.reset();
     opening_ = {};
     expectedEntry_ = -1;
     fileIsOurs_ = false;
@@ -259,6 +256,8 @@ void MpvEngine::close() {
     ++generation_;
     cancelHeldStart();
     probe_.reset();
+    indexing_.reset();
+    pendingIndex_.reset();
     if (openState_ == EngineOpenState::Closed)
         return;
     command({mpvname::kStop}, kReplyNone, kFileRequest);
@@ -344,6 +343,7 @@ void MpvEngine::halt(EnginePlayState state) {
     }
     setPlayState(state);
     followSteps(StepDirection::None, true);
+    adoptIndex();
 }
 
 void MpvEngine::seek(double frame) {
@@ -652,6 +652,13 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
                 replyData(kReplyUpright, generation), "");
         return;
     }
+    case kReplyIndexTime: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (generation == (generation_ & kGenerationMask) && ok &&
+            property->format == MPV_FORMAT_DOUBLE)
+            adoptIndexAt(*static_cast<const double*>(property->data));
+        return;
+    }
     case kReplyUpright:
         if (!ok)
             qCWarning(lcPlayer, "%s: the picture stays as stored: %s", opening_.path.c_str(),
@@ -884,7 +891,7 @@ void MpvEngine::finishOpening() {
         facts.frames = std::max(0.0, std::round((o.duration - o.t0) * kAudioOnlyFrameRate));
     }
     facts_ = facts;
-    clock_ = {o.t0, facts.frameRate};
+    clock_ = {o.t0, facts.frameRate, nullptr};
     openState_ = EngineOpenState::Open;
 
     const std::uint64_t generation = generation_;
@@ -906,6 +913,71 @@ void MpvEngine::finishOpening() {
         startGate_->check();
     if (generation == generation_)
         reportOpenState();
+    if (generation == generation_ && picture)
+        indexing_ =
+            std::make_unique<FrameIndexThread>(o.path, [this, generation](FrameIndex index) {
+                auto built = std::make_shared<const FrameIndex>(std::move(index));
+                QMetaObject::invokeMethod(
+                    &pump_, [this, generation, built] { onIndexed(generation, built); },
+                    Qt::QueuedConnection);
+            });
+}
+
+void MpvEngine::onIndexed(std::uint64_t generation, std::shared_ptr<const FrameIndex> index) {
+    if (generation != generation_ || openState_ != EngineOpenState::Open)
+        return;
+    indexing_.reset(); // done: its thread ends
+    if (!index->usable()) {
+        qCInfo(lcPlayer, "%s: frames counted from the frame rate: %s", opening_.path.c_str(),
+               index->problem().c_str());
+        return;
+    }
+    // Frame 0 is the first frame libmpv shows; an index that begins
+    // elsewhere counts other frames.
+    const double interval = facts_.frameRate > 0 ? 1 / facts_.frameRate : 0;
+    if (std::abs(index->timeOf(0) - clock_.t0) > interval / 4) {
+        qCInfo(lcPlayer,
+               "%s: frames counted from the frame rate: the first frame is at %.6f s, "
+               "not at %.6f s",
+               opening_.path.c_str(), index->timeOf(0), clock_.t0);
+        return;
+    }
+    // A clip of a constant rate counts as it did.
+    if (index->constantRate() && index->frameCount() == static_cast<std::int64_t>(facts_.frames))
+        return;
+    pendingIndex_ = std::move(index);
+    adoptIndex();
+}
+
+void MpvEngine::adoptIndex() {
+    if (pendingIndex_ && playState_ != EnginePlayState::Playing && !seekPending_)
+        getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE, replyData(kReplyIndexTime, generation_));
+}
+
+void MpvEngine::adoptIndexAt(double time) {
+    // Something moved since it asked: it asks again once it rests.
+    if (!pendingIndex_ || playState_ == EnginePlayState::Playing || seekPending_)
+        return;
+    const bool atEnd = position_ >= facts_.frames;
+    const FrameIndex& index = *pendingIndex_;
+    const double rate = index.averageRate();
+    clock_ = {index.timeOf(0), index.constantRate() ? exactFrameRate(rate) : rate,
+              std::move(pendingIndex_)};
+    facts_.frames = static_cast<double>(clock_.index->frameCount());
+    facts_.frameRate = clock_.rate;
+    facts_.variableRate = !clock_.index->constantRate();
+    qCInfo(lcPlayer, "%s: %lld frames by their times, %.3f per second on average%s",
+           opening_.path.c_str(), static_cast<long long>(facts_.frames), facts_.frameRate,
+           facts_.variableRate ? ", at varying intervals" : "");
+    const std::int64_t shown = clock_.frameAt(time);
+    renderer_->anchor(shown);
+    reportPosition(atEnd ? facts_.frames : clampedFrame(shown));
+    if (stepDecoder_)
+        stepDecoder_->open(opening_.path, clock_, static_cast<std::int64_t>(facts_.frames),
+                           opening_.uprightFilter);
+    followSteps(StepDirection::None, true);
+    if (MediaEngineListener* listener = listener_)
+        listener->engineFactsChanged(facts_);
 }
 
 void MpvEngine::failOpening(const char* reason) {
@@ -962,12 +1034,12 @@ void MpvEngine::deferSeek() {
 }
 
 void MpvEngine::issueSeek() {
-    const std::string time = formatSeconds(clock_.timeOf(seekShown_));
+    const ExactSeek seek(clock_.timeOf(seekShown_));
     seekPending_ = true;
     seekDeferred_ = false;
     awaitingRestart_ = false;
     updateLock();
-    command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
+    command({seek.args()[0], seek.args()[1], seek.args()[2]},
             replyData(kReplySeek, ++seekGeneration_), kSeekRequest);
 }
 
@@ -1005,6 +1077,7 @@ void MpvEngine::seekLanded() {
                     replyData(kReplyEndCheck, seekGeneration_));
     if (startHeld_)
         startGate_->check();
+    adoptIndex();
 }
 
 void MpvEngine::setDemuxerOffset(double seconds) {

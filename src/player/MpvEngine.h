@@ -1,6 +1,7 @@
 #pragma once
 // The production engine: one libmpv player, rendering in software.
 
+#include "FrameIndexThread.h"
 #include "FrameTiming.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
@@ -93,6 +94,10 @@ private:
     void handleEndOfFile();
     void onRendered(std::uint64_t ticket, bool newFrame);
     void onProbed(std::uint64_t generation, const ProbeResult& result);
+    void onIndexed(std::uint64_t generation, std::shared_ptr<const FrameIndex> index);
+    // Asks for the time on the picture, to count by the pending index from it.
+    void adoptIndex();
+    void adoptIndexAt(double time);
     void finishOpening();
     void failOpening(const char* reason);
     void handleAudioOutput(const char* name);
@@ -141,7 +146,11 @@ private:
     std::unique_ptr<StepDecoder> stepDecoder_;
     QObject pump_; // receives work queued to the main thread
     std::atomic<bool> drainQueued_{false};
-    std::unique_ptr<ProbeThread> probe_; // while opening, once the first picture is out
+    std::unique_ptr<ProbeThread> probe_;         // while opening, once the first picture is out
+    std::unique_ptr<FrameIndexThread> indexing_; // once open, until the index is built
+    // Built, to count the frames by once nothing moves (the frame on the
+    // picture is then known by its time).
+    std::shared_ptr<const FrameIndex> pendingIndex_;
     std::atomic<MediaEngineListener*> listener_{nullptr};
 
     EngineOpenState openState_ = EngineOpenState::Closed;

@@ -1,6 +1,7 @@
 #include "StepDecoder.h"
 
 #include "AlignedImage.h"
+#include "ExactSeek.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "PlayerLog.h"
@@ -12,7 +13,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -31,13 +31,6 @@ constexpr int kNiceness = 5;
 // handlers that start windows together pause and play within one call, and
 // a decoder starting then would take the processor from the players.
 constexpr std::chrono::milliseconds kSettle(60);
-
-std::string formatSeconds(double seconds) {
-    char text[64];
-    auto [end, error] =
-        std::to_chars(text, text + sizeof text, seconds, std::chars_format::fixed, 6);
-    return error == std::errc() ? std::string(text, end) : std::string("0");
-}
 
 } // namespace
 
@@ -307,9 +300,8 @@ bool StepDecoder::seekTo(std::int64_t frame, std::uint64_t epoch) {
         landing_ = QImage();
         restarted_ = false;
         eof_ = false;
-        const std::string time = formatSeconds(clock_.timeOf(frame));
-        const char* seek[] = {mpvname::kSeek, time.c_str(), mpvname::kSeekExact, nullptr};
-        if (mpv_command(mpv_, seek) < 0) {
+        const ExactSeek seek(clock_.timeOf(frame));
+        if (mpv_command(mpv_, const_cast<const char**>(seek.args())) < 0) {
             awaitingRestart_ = false;
             return false;
         }

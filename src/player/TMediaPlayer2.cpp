@@ -62,6 +62,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     std::atomic<double> position{0}; // frames
     std::atomic<double> length{0};   // frames
     std::atomic<double> frameRate{0};
+    std::atomic<bool> variableRate{false};
     std::atomic<int> pictureWidth{0};
     std::atomic<int> pictureHeight{0};
     std::atomic<bool> repaintQueued{false};
@@ -121,6 +122,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     void engineOpenStateChanged(EngineOpenState state, const MediaFacts& facts) override {
         length = facts.frames;
         frameRate = facts.frameRate;
+        variableRate = facts.variableRate;
         pictureWidth = facts.width;
         pictureHeight = facts.height;
         if (state != EngineOpenState::Open)
@@ -139,6 +141,14 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
         const int oldState = playState.exchange(newState);
         if (oldState != newState)
             fire(q->OnPlayStateChange, oldState, newState);
+    }
+
+    void engineFactsChanged(const MediaFacts& facts) override {
+        length = facts.frames;
+        frameRate = facts.frameRate;
+        variableRate = facts.variableRate;
+        if (MediaEvent handler = q->OnMediaChange)
+            handler(q);
     }
 
     void enginePositionChanged(double frame) override { position = frame; }
@@ -232,6 +242,10 @@ double TMediaPlayer2::MediaLength() const {
 
 double TMediaPlayer2::FrameRate() const {
     return d_->frameRate;
+}
+
+bool TMediaPlayer2::VariableRate() const {
+    return d_->variableRate;
 }
 
 int TMediaPlayer2::PictureWidth() const {

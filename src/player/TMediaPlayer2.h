@@ -32,6 +32,7 @@ class TMediaPlayer2 : public QWidget {
     Q_OBJECT
 public:
     using StateEvent = std::function<void(TMediaPlayer2* Sender, int OldState, int NewState)>;
+    using MediaEvent = std::function<void(TMediaPlayer2* Sender)>;
 
     // The production engine (libmpv).
     explicit TMediaPlayer2(QWidget* parent = nullptr);
@@ -47,7 +48,8 @@ public:
     double CurrentPosition() const;
     void setCurrentPosition(double frames); // exact seek
     double MediaLength() const;
-    double FrameRate() const; // frames per second; 0 while closed
+    double FrameRate() const; // frames per second (the average); 0 while closed
+    bool VariableRate() const;
     int PictureWidth() const;
     int PictureHeight() const;
     int PlayState() const; // safe from any thread
@@ -70,6 +72,8 @@ public:
     int Tag = 0;
     StateEvent OnOpenStateChange;
     StateEvent OnPlayStateChange;
+    // The open medium's length or rate changed (its frames have been counted).
+    MediaEvent OnMediaChange;
 
     MediaEngine& engine();
     // The latest picture, which paintEvent draws once taken (tests and

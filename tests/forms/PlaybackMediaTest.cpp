@@ -125,6 +125,37 @@ TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
     EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
 }
 
+// Clips whose frames come at 30 then at 15 a second, in two containers:
+// counted by their own times, they play on one clock across the change.
+TEST_F(PlaybackMediaTest, VariableRateWindowsPlayInStepAcrossTheChangeOfRate) {
+    Open(0, fixturePath("vfr_30_15.mkv"));
+    Open(1, fixturePath("vfr_30_15.mp4"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.Players[0]->MediaLength() == 120 && form.Players[1]->MediaLength() == 120;
+        },
+        kTimeoutMs));
+    EXPECT_EQ(form.MaxFrameLabels[0]->text(), "120");
+    form.Players[0]->setCurrentPosition(50);
+    form.Players[1]->setCurrentPosition(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 50 && Shown(1) == 50; }, kTimeoutMs));
+    form.mnuControlPlayClick(form.btnPlay);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Shown(0) >= 70 && Shown(1) >= 70 && form.lblSync->text() == "OK"; },
+        kTimeoutMs))
+        << "shown " << Shown(0) << " and " << Shown(1);
+    // Paused in the middle of a frame (15 fps: 67 ms).
+    const int seen = Shown(0);
+    ASSERT_TRUE(PollFor([&] { return Shown(0) != seen; }));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
+    ASSERT_TRUE(PollFor([&] { return sinceChange.elapsed() >= 30; }));
+    form.mnuControlPauseClick(form.btnPause);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
+        << "shown " << Shown(0) << " and " << Shown(1);
+    EXPECT_EQ(Shown(0), Shown(1));
+}
+
 // Four windows step together from their picture caches: the handler has
 // changed every window's picture by the time it returns, before any paint.
 TEST_F(PlaybackMediaTest, StepsForAllChangeEveryWindowsPictureAtOnce) {

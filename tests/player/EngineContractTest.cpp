@@ -59,6 +59,9 @@ public:
         Record(names[static_cast<int>(state)]);
         play = state;
     }
+    void engineFactsChanged(const MediaFacts& facts) override {
+        Record("facts " + std::to_string(static_cast<int>(facts.frames)));
+    }
     void enginePositionChanged(double frame) override { position = frame; }
     void engineFrameReady() override {}
 

@@ -206,7 +206,8 @@ TEST(FrameTimingTest, RoundedRatesSnapToTheExactRate) {
 
 TEST(FrameTimingTest, FramesAndTimesRoundTripFromAnyStart) {
     for (FrameClock clock :
-         {FrameClock{0.0, 25.0}, FrameClock{0.541, 30000.0 / 1001}, FrameClock{1.44, 60.0}}) {
+         {FrameClock{0.0, 25.0, nullptr}, FrameClock{0.541, 30000.0 / 1001, nullptr},
+          FrameClock{1.44, 60.0, nullptr}}) {
         for (std::int64_t frame = 0; frame < 200000; frame += 997) {
             EXPECT_EQ(clock.frameAt(clock.timeOf(frame)), frame);
             // Stream times are rounded to their time base (here a millisecond).

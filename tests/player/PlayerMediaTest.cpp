@@ -16,7 +16,8 @@ struct Clip {
     int frames;
     int width;
     int height;
-    double rate;
+    double rate; // the fastest
+    bool variable = false;
 };
 
 void PrintTo(const Clip& clip, std::ostream* os) {
@@ -25,7 +26,13 @@ void PrintTo(const Clip& clip, std::ostream* os) {
 
 class PlayerMediaTest : public ::testing::TestWithParam<Clip> {
 protected:
-    void SetUp() override { ASSERT_TRUE(h.openFixture(GetParam().name)); }
+    void SetUp() override {
+        ASSERT_TRUE(h.openFixture(GetParam().name));
+        // Frames are counted by their times once the index is built.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return h.player->MediaLength() == GetParam().frames; },
+                                    kTimeoutMs))
+            << "length " << h.player->MediaLength();
+    }
     PlayerHarness h;
 };
 
@@ -35,6 +42,7 @@ TEST_P(PlayerMediaTest, OpensStoppedOnTheFirstFrameWithItsFacts) {
               (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, kOpenStateOpen}}));
     EXPECT_EQ(h.playChanges, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 0}}));
     EXPECT_EQ(h.player->MediaLength(), clip.frames);
+    EXPECT_EQ(h.player->VariableRate(), clip.variable);
     EXPECT_EQ(h.player->PictureWidth(), clip.width);
     EXPECT_EQ(h.player->PictureHeight(), clip.height);
     EXPECT_EQ(h.player->CurrentPosition(), 0.0);
@@ -155,7 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
         Clip{"h264_gop250.ts", 100, 320, 240, 25},
         // Upright at the rotated size, or the frame numbers do not read.
         Clip{"rotated_90.mp4", 50, 240, 320, 25}, Clip{"rotated_180.mp4", 50, 240, 320, 25},
-        Clip{"rotated_270.mp4", 50, 240, 320, 25}),
+        Clip{"rotated_270.mp4", 50, 240, 320, 25},
+        // Frames at varying intervals, each counted by its own time.
+        Clip{"vfr_30_15.mkv", 120, 320, 240, 30, true},
+        Clip{"vfr_30_15.mp4", 120, 320, 240, 30, true},
+        Clip{"irregular.mp4", 100, 320, 240, 120, true},
+        Clip{"dropped_120.mkv", 226, 320, 240, 120, true}, Clip{"late.mp4", 100, 320, 240, 25},
+        Clip{"late.mkv", 100, 320, 240, 25}, Clip{"trimmed.mp4", 100, 320, 240, 25}),
     [](const auto& info) {
         std::string name = info.param.name;
         std::replace_if(

@@ -20,7 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 constexpr std::int64_t kPeriodUs = 33333;
-const FrameClock kClock{0, 1e6 / kPeriodUs};
+const FrameClock kClock{0, 1e6 / kPeriodUs, nullptr};
 constexpr std::int64_t kEndless = 1000000; // a last frame never reached
 
 // A player's side of the gate: counts its pictures put up.
@@ -157,7 +157,7 @@ TEST_F(PresentationGateTest, APlayerThatEndsBeforeItsLastFrameRejoinsOnItsOwnTim
 // 30 and 25 frames a second from one start: each frame goes up once the
 // frames of the other that come before it in time are up, never before.
 TEST_F(PresentationGateTest, PlayersOfDifferentRatesGoUpInTheOrderOfTheirTimes) {
-    const FrameClock k25{0, 25};
+    const FrameClock k25{0, 25, nullptr};
     Player a(*gate), c(*gate);
     gate->setActive(*a.member, true, 0, kClock, kEndless);
     gate->setActive(*c.member, true, 0, k25, kEndless);

@@ -31,8 +31,8 @@
 #   rotated_180.mp4   writes it: stored turned, with the rotation in the stream's
 #   rotated_270.mp4   display matrix (as FFmpeg's autorotation shows it); on
 #                     0x806040, 0x408060 and 0x604080 in this order
-#   vfr_30_15.mkv     H.264 with B-frames, 320x240, 120 frames: 60 at 30 fps, then
-#                     60 at 15 fps (frame 60 at 2 s, frame 119 at 5.933 s)
+#   vfr_30_15.mkv     H.264 with B-frames, 320x240, 120 frames on 0x806040: 60 at
+#                     30 fps, then 60 at 15 fps (frame 60 at 2 s, frame 119 at 5.933 s)
 #   vfr_30_15.mp4     the same in MP4
 #   irregular.mp4     H.264 with B-frames, 320x240, 100 frames at irregular
 #                     intervals: of a 120 fps stream, the frames n with n mod 7
@@ -188,9 +188,10 @@ rotated() { # rotation colour output: the pattern stored turned, upright by its 
     rm -f "$3.stored"
 }
 # of_frames RATE FRAMES SELECT FORMAT OUTPUT: the frames of a stream at RATE
-# that SELECT keeps, FRAMES of them, at their own times, with B-frames.
+# that SELECT keeps, FRAMES of them, at their own times, with B-frames, on
+# 0x806040 (a screenshot tells them from the window's greys).
 of_frames() {
-    ff -f lavfi -i "$(pattern 320x240 "$1" 0x808080 "select='$3'")" -frames:v "$2" \
+    ff -f lavfi -i "$(pattern 320x240 "$1" 0x806040 "select='$3'")" -frames:v "$2" \
         -fps_mode passthrough -c:v libx264 -preset veryfast -bf 3 -pix_fmt yuv420p -f "$4" "$5"
 }
 late_mp4() {

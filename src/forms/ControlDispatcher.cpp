@@ -462,6 +462,7 @@ ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {
         window.insert("frame", open ? WholeFrame(player->CurrentPosition()) : 0);
         window.insert("length", open ? WholeFrame(player->MediaLength()) : 0);
         window.insert("rate", open ? player->FrameRate() : 0.0);
+        window.insert("variable_rate", open && player->VariableRate());
         windows.append(window);
     }
     QJsonObject result{{"windows", windows}};

@@ -7,6 +7,8 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# pipewire brings the client configuration a desktop has: without it libpipewire
+# writes to standard error each time libmpv tries its output.
 PACKAGES="
     build-essential g++ cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -15,6 +17,7 @@ PACKAGES="
     xvfb xauth x11-utils xdotool imagemagick libx11-dev
     fonts-ipafont-gothic
     pulseaudio pulseaudio-utils
+    pipewire
     googletest libgtest-dev libgmock-dev
     clang-format
     clang libclang-rt-14-dev llvm

@@ -72,7 +72,7 @@ void BareMpv::renderLoop() {
         lock.unlock();
         if (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) {
             int size[2] = {size_.width(), size_.height()};
-            char format[] = "bgr0";
+            char format[] = "bgra";
             int block = 0;
             mpv_render_param params[] = {
                 {MPV_RENDER_PARAM_SW_SIZE, size},

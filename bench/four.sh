@@ -21,10 +21,13 @@ done
 
 out="$build/bench-four.txt"
 # One after the other, so that neither shares the machine with the other.
+# A screen that holds four windows at the zoom, which would otherwise come
+# down to fit it.
+platform="offscreen:configfile=${VELARION_BENCH_SCREEN:?run through bench/run}"
 # shellcheck disable=SC2086
-QT_QPA_PLATFORM=offscreen "$bench" reference "$seconds" "$zoom" $clips | tee "$out"
+QT_QPA_PLATFORM=$platform "$bench" reference "$seconds" "$zoom" $clips | tee "$out"
 # shellcheck disable=SC2086
-QT_QPA_PLATFORM=offscreen "$bench" four "$seconds" "$zoom" $clips | tee -a "$out"
+QT_QPA_PLATFORM=$platform "$bench" four "$seconds" "$zoom" $clips | tee -a "$out"
 
 cpu() { sed -n "s/^$1: cpu \([0-9.]*\) %.*/\1/p" "$out"; }
 four=$(cpu four)

@@ -1,7 +1,9 @@
 #!/bin/sh
 # check-install.sh [BUILD]: installs the built program into a DESTDIR and
-# checks the tree (menu entry, AppStream metadata, icons, manual page, every
-# played extension's MIME type in the menu entry); as root it also builds the
+# checks the tree (menu entry, AppStream metadata, icons, manual pages, the
+# control socket's client and its documents, every environment variable of
+# the program named by --help and the manual page, every played extension's
+# MIME type in the menu entry); as root it also builds the
 # Debian package, checks it with lintian, installs it with apt-get, starts
 # the installed program from the menu entry's Exec line under Xvfb, removes
 # it and checks that nothing of it is left.
@@ -18,19 +20,25 @@ echo "-- install into a DESTDIR"
 dest="$work/dest"
 DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$dest/usr"
-for f in bin/velarion share/applications/$app_id.desktop share/metainfo/$app_id.metainfo.xml \
-    share/icons/hicolor/scalable/apps/velarion.svg share/man/man1/velarion.1.gz \
+for f in bin/velarion bin/velarionctl share/applications/$app_id.desktop \
+    share/metainfo/$app_id.metainfo.xml share/icons/hicolor/scalable/apps/velarion.svg \
+    share/man/man1/velarion.1.gz share/man/man1/velarionctl.1.gz \
     share/mime/packages/velarion.xml share/doc/velarion/copyright \
-    share/doc/velarion/changelog.gz; do
+    share/doc/velarion/changelog.gz share/doc/velarion/CONTROL.md.gz; do
     [ -s "$usr/$f" ] || fail "the install has no $f"
 done
-[ -x "$usr/bin/velarion" ] || fail "the installed program is not executable"
+for program in velarion velarionctl; do
+    [ -x "$usr/bin/$program" ] || fail "the installed $program is not executable"
+done
+zcmp "$usr/share/doc/velarion/CONTROL.md.gz" "$root/docs/CONTROL.md" ||
+    fail "the installed CONTROL.md is not docs/CONTROL.md"
 [ "$("$usr/bin/velarion" --version)" = "velarion $version" ] || fail "the installed --version is wrong"
 for size in 16 22 24 32 48 64 128 256; do
     png="$usr/share/icons/hicolor/${size}x$size/apps/velarion.png"
     file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG"
 done
-unexpected=$(cd "$dest" && find . -type f | grep -v -e '^\./usr/bin/velarion$' -e '^\./usr/share/' || true)
+unexpected=$(cd "$dest" && find . -type f |
+    grep -v -e '^\./usr/bin/velarion$' -e '^\./usr/bin/velarionctl$' -e '^\./usr/share/' || true)
 [ -z "$unexpected" ] || fail "files outside /usr/share: $unexpected"
 
 desktop="$usr/share/applications/$app_id.desktop"
@@ -39,8 +47,25 @@ appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml" >/dev/
     appstreamcli validate --no-net "$usr/share/metainfo/$app_id.metainfo.xml"
 grep -qx 'Exec=velarion %F' "$desktop" || fail "the menu entry does not pass files"
 grep -q '^Name\[ja\]=' "$desktop" || fail "the menu entry has no Japanese name"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/velarion.1.gz" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page has warnings: $warnings"
+for page in velarion velarionctl; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page of $page has warnings: $warnings"
+done
+
+# Every variable of the program's own that its sources read is named by
+# --help and the manual page; the client's, by its --help and its page.
+# (MANWIDTH: a name is never broken across lines.)
+page() { LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$usr/share/man/man1/$1.1.gz" 2>/dev/null; }
+"$usr/bin/velarion" --help >"$work/help"
+page velarion >"$work/page"
+for name in $(grep -rhoE '"VELARION_[A-Z_]+"' "$root/src" | tr -d '"' | sort -u); do
+    grep -q "$name" "$work/help" || fail "velarion --help does not name $name"
+    grep -q "$name" "$work/page" || fail "velarion(1) does not name $name"
+done
+for name in $(grep -oE 'environ\.get\("[A-Z_]+"' "$root/tools/velarionctl" | cut -d'"' -f2 | sort -u); do
+    "$usr/bin/velarionctl" --help | grep -q "$name" || fail "velarionctl --help does not name $name"
+    page velarionctl | grep -q "$name" || fail "velarionctl(1) does not name $name"
+done
 
 # Every extension the program plays, and M3U, is offered to the file manager:
 # some MIME type that shared-mime-info (or our own package) gives it is in
@@ -78,6 +103,7 @@ cat "$work/lintian"
 ! grep -q '^E:' "$work/lintian" || fail "lintian reports errors"
 dpkg-deb -f "$deb" Depends | grep -q 'fonts-ipafont-gothic' || fail "the package does not depend on the font"
 dpkg-deb -f "$deb" Depends | grep -q 'libmpv2' || fail "the package's dependencies are not the linked libraries'"
+dpkg-deb -f "$deb" Depends | grep -q 'python3' || fail "the package does not depend on python3 for velarionctl"
 
 apt() {
     DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -y -q "$@" >"$work/apt.log" 2>&1 ||
@@ -86,6 +112,7 @@ apt() {
 apt install "$deb"
 installed_files=$(dpkg -L velarion)
 [ "$(velarion --version)" = "velarion $version" ] || fail "the installed velarion --version is wrong"
+velarionctl --help | grep -q '^Usage: velarionctl' || fail "the installed velarionctl gives no usage"
 grep -qi "$app_id.desktop" /usr/share/applications/mimeinfo.cache ||
     fail "the menu entry is not in the desktop database"
 

@@ -7,6 +7,9 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
+# pipewire brings the client configuration a desktop has: without it libpipewire
+# writes to standard error each time libmpv tries its output. sway, wtype and
+# grim: the Wayland session test (a compositor, keys, screenshots).
 PACKAGES="
     build-essential g++ cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -15,6 +18,7 @@ PACKAGES="
     xvfb xauth x11-utils xdotool imagemagick libx11-dev
     fonts-ipafont-gothic
     pulseaudio pulseaudio-utils
+    pipewire
     googletest libgtest-dev libgmock-dev
     clang-format
     clang libclang-rt-14-dev llvm
@@ -22,7 +26,7 @@ PACKAGES="
     python3
     qt6-translations-l10n librsvg2-bin
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db shared-mime-info
-    qt6-wayland
+    qt6-wayland sway wtype grim
 "
 missing=""
 for p in $PACKAGES; do

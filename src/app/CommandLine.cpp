@@ -19,6 +19,12 @@ constexpr const char* kUsage =
     "Environment:\n"
     "  VELARION_HWDEC=no    decode in software only\n"
     "  VELARION_AO=NAME     audio output of libmpv (e.g. pulse, alsa, null)\n"
+    "  VELARION_PICTURE_CACHE_MIB=N\n"
+    "                       MiB of pictures each window keeps for frame steps\n"
+    "                       (default 256, 0: none)\n"
+    "  VELARION_IPC=PATH    listen on a control socket there (see velarionctl(1))\n"
+    "  VELARION_STATE_DUMP=FILE\n"
+    "                       for tests: the window's state, written as it closes\n"
     "  QT_LOGGING_RULES     e.g. \"velarion.*.debug=true\" for all of libmpv's messages\n"
     "\n"
     "See velarion(1).\n";

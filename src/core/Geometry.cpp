@@ -141,6 +141,27 @@ LayoutOutput ComputeLayout(MainWindowState& state, const LayoutInput& in) {
     return {};
 }
 
+int32_t FittingZoom(const MainWindowState& state, const LayoutInput& in, int32_t areaWidth,
+                    int32_t areaHeight) {
+    int32_t asked = kMinZoom;
+    MainWindowState trial;
+    for (int i = 0; i < kWindowCount; ++i) {
+        trial.Opened[i] = state.Opened[i];
+        if (in.present[i]) {
+            asked = std::max(asked, std::clamp(state.ZoomPercent[i], kMinZoom, kMaxZoom));
+        }
+    }
+    for (int32_t zoom = asked;; zoom = (zoom - 1) / kZoomStep * kZoomStep) {
+        for (int i = 0; i < kWindowCount; ++i) {
+            trial.ZoomPercent[i] = std::min(state.ZoomPercent[i], zoom);
+        }
+        const LayoutOutput out = ComputeLayout(trial, in);
+        if ((out.outerWidth <= areaWidth && out.outerHeight <= areaHeight) || zoom <= kMinZoom) {
+            return zoom;
+        }
+    }
+}
+
 int GetWndPos(const Rect wnd[kWindowCount], const bool present[kWindowCount], int32_t x,
               int32_t y) {
     for (int i = 0; i < kWindowCount; ++i) {

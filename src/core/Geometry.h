@@ -47,6 +47,15 @@ struct LayoutOutput {
 // in windowed mode) for state.ScreenMode. Zoom values are clamped to 10..1000.
 LayoutOutput ComputeLayout(MainWindowState& state, const LayoutInput& in);
 
+// The zoom at which the windowed main window fits an area of areaWidth x
+// areaHeight (the screen's, less its panels): the largest zoom of the present
+// windows when it fits, else the largest multiple of kZoomStep below it that
+// does, each window then at the smaller of its own zoom and that one; the
+// least zoom when none fits.
+constexpr int32_t kZoomStep = 10;
+int32_t FittingZoom(const MainWindowState& state, const LayoutInput& in, int32_t areaWidth,
+                    int32_t areaHeight);
+
 // Index of the window whose rectangle strictly contains (x, y), or 4.
 int GetWndPos(const Rect wnd[kWindowCount], const bool present[kWindowCount], int32_t x, int32_t y);
 

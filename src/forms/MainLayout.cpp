@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace velarion {
 
@@ -80,7 +81,7 @@ void TfrmMain::MoveWindowTo(int left, int top) {
     move(left, top);
 }
 
-void TfrmMain::WindowRedraw() {
+LayoutInput TfrmMain::WindowedLayoutInput() const {
     LayoutInput in;
     for (int i = 0; i < kWindowCount; ++i) {
         in.present[i] = Players[i] != nullptr;
@@ -90,10 +91,37 @@ void TfrmMain::WindowRedraw() {
         }
     }
     in.statusBarHeight = sbStatusBar->height();
-    if (ScreenMode == kScreenWindowed) {
-        in.captionHeight = CaptionHeight();
-        in.menuHeight = MenuHeight();
-    } else {
+    in.captionHeight = CaptionHeight();
+    in.menuHeight = MenuHeight();
+    return in;
+}
+
+void TfrmMain::FitZoomToScreen() {
+    const QScreen* display = screen();
+    if (ScreenMode != kScreenWindowed || display == nullptr) {
+        return;
+    }
+    const LayoutInput in = WindowedLayoutInput();
+    const QRect area = display->availableGeometry();
+    const int32_t zoom = FittingZoom(*this, in, area.width(), area.height());
+    bool lowered = false;
+    for (int i = 0; i < kWindowCount; ++i) {
+        lowered = lowered || (in.present[i] && ZoomPercent[i] > zoom);
+        ZoomPercent[i] = std::min(ZoomPercent[i], zoom);
+    }
+    if (lowered) {
+        // Shown, not chosen: the field's handler would set the target's zoom.
+        const auto onChange = std::exchange(cseZoom->OnChange, nullptr);
+        cseZoom->setValue(zoom);
+        cseZoom->OnChange = onChange;
+    }
+}
+
+void TfrmMain::WindowRedraw() {
+    LayoutInput in = WindowedLayoutInput();
+    if (ScreenMode != kScreenWindowed) {
+        in.captionHeight = 0;
+        in.menuHeight = 0;
         FillScreen();
         in.clientWidth = ClientArea->width();
         in.clientHeight = ClientArea->height();

@@ -193,6 +193,12 @@ bool TfrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         FormActivate(this);
     }
+    // Some compositors never activate a window that appeared on its own
+    // (weston's headless one): the command line loads once it is shown all
+    // the same.
+    if (event->type() == QEvent::Show && Activated == 0) {
+        QTimer::singleShot(0, this, [this] { FormActivate(this); });
+    }
     if (event->type() == QEvent::UpdateRequest) {
         // One paint of the window shows one set of the players' pictures; a
         // picture that goes up during the paint waits for the next one.

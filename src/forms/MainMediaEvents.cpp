@@ -28,6 +28,9 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
     Sender->setMute(Muted[w] != 0);
     tbSeekMaxInit();
     ButtonRedraw(Target);
+    if (open) {
+        FitZoomToScreen();
+    }
     WindowRedraw();
 }
 

@@ -4,6 +4,7 @@
 
 #include "CompareView.h"
 #include "FileDialogs.h"
+#include "Geometry.h"
 #include "ListLoadProgress.h"
 #include "MainControls.h"
 #include "Playlist.h"
@@ -469,6 +470,10 @@ private:
     void SetOuterSize(int outerWidth, int outerHeight);
     void FillScreen();
     void ArrangeClientArea(QSize windowSize);
+    LayoutInput WindowedLayoutInput() const;
+    // A medium just opened: a windowed main window too large for the screen's
+    // area takes the largest zoom step that fits, and the field shows it.
+    void FitZoomToScreen();
 
     EngineFactory engineFactory_;
     // Shared by the players: while they play, their pictures go up together.

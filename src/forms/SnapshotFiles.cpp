@@ -1,10 +1,17 @@
 #include "SnapshotFiles.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace velarion {
 
@@ -25,22 +32,50 @@ QString SnapshotStem(const std::string& clipPath, std::int64_t frame) {
     return name + QStringLiteral("_%1").arg(frame);
 }
 
+QString FileErrorText(int error) {
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("ディスクの空き容量がありません");
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString WriteAll(int fd, const QByteArray& bytes) {
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+            return FileErrorText(errno);
+        data += written;
+        left -= written;
+    }
+    return {};
+}
+
 SavedPicture SavePictureAsPng(const QImage& image, const QString& folder, const QString& stem) {
+    // Encoded first, so that a failing disk is told apart from a failing
+    // encoder: QImageWriter reports any write error as "unknown".
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return {{}, writer.errorString()};
     // Hidden, and in the same folder so that the rename is one step.
     const QString partial = QDir(folder).filePath(
         QStringLiteral(".velarion-%1.part").arg(QRandomGenerator::global()->generate64(), 0, 16));
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return {{}, file.errorString()};
-    QImageWriter writer(&file, "png");
-    const bool written = writer.write(image);
-    const QString writeError = written ? QString() : writer.errorString();
-    const bool flushed = written && file.flush();
-    const QString flushError = file.errorString();
-    file.close();
-    if (!written || !flushed || file.error() != QFileDevice::NoError) {
-        QFile::remove(partial);
-        return {{}, !written ? writeError : flushError};
+    const QByteArray name = QFile::encodeName(partial);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return {{}, FileErrorText(errno)};
+    QString error = WriteAll(fd, png);
+    // A file system may report a full disk only as the file is closed.
+    if (::close(fd) != 0 && error.isEmpty())
+        error = FileErrorText(errno);
+    if (!error.isEmpty()) {
+        ::unlink(name.constData());
+        return {{}, error};
     }
     // A name taken between the look and the rename is skipped: the rename
     // refuses to replace a file.

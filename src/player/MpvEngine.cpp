@@ -1,6 +1,8 @@
 #include "MpvEngine.h"
 
 #include "ExactSeek.h"
+#include "HardwareDecoding.h"
+#include "MpvLog.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "MpvRenderer.h"
@@ -75,27 +77,6 @@ double mpvVolume(int hundredthsOfDecibel) {
     return std::clamp(100.0 * std::cbrt(amplitude), 0.0, 100.0);
 }
 
-// The least severe of libmpv's messages that the log category lets through.
-const char* mpvLogLevel() {
-    if (lcMpv().isDebugEnabled())
-        return "v";
-    if (lcMpv().isInfoEnabled())
-        return "info";
-    return "warn";
-}
-
-void logMpvMessage(const mpv_event_log_message& message) {
-    QByteArray text(message.text);
-    while (text.endsWith('\n'))
-        text.chop(1);
-    if (message.log_level <= MPV_LOG_LEVEL_WARN)
-        qCWarning(lcMpv, "[%s] %s", message.prefix, text.constData());
-    else if (message.log_level <= MPV_LOG_LEVEL_INFO)
-        qCInfo(lcMpv, "[%s] %s", message.prefix, text.constData());
-    else
-        qCDebug(lcMpv, "[%s] %s", message.prefix, text.constData());
-}
-
 const char* environment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value ? value : nullptr;
@@ -115,13 +96,11 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
     if (!mpv_)
         return;
     mpv_handle* mpv = mpv_.get();
-    const char* hwdec = environment("VELARION_HWDEC");
     const char* ao = environment("VELARION_AO");
     silenceChosen_ = ao && std::strcmp(ao, "null") == 0;
     for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv, name, value);
-    mpv_set_option_string(mpv, mpvname::kHwdec,
-                          hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe");
+    mpv_set_option_string(mpv, mpvname::kHwdec, hardwareDecoding());
     mpv_set_option_string(mpv, mpvname::kAo, ao ? ao : kDesktopAudioOutputs);
     double offset = kDemuxerOffset;
     mpv_set_option(mpv, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);

@@ -27,7 +27,7 @@ class MpvRequests;
 class PictureCache;
 class StepDecoder;
 
-// Environment: VELARION_HWDEC=no turns hardware decoding off; VELARION_AO
+// Environment: VELARION_HWDEC (HardwareDecoding.h); VELARION_AO
 // names libmpv's audio outputs instead of the desktop's ("null": no sound);
 // VELARION_PICTURE_CACHE_MIB is the budget of the pictures kept around the
 // position for frame steps.

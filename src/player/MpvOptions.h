@@ -21,6 +21,11 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     {mpvname::kInputDefaultBindings, "no"},
     {mpvname::kInputVoKeyboard, "no"},
     {mpvname::kOsc, "no"},
+    // Built-in scripts that load-scripts=no leaves running: each is a Lua
+    // state on a thread of its own, a good part of a handle's start.
+    {mpvname::kLoadStatsOverlay, "no"},
+    {mpvname::kLoadOsdConsole, "no"},
+    {mpvname::kLoadAutoProfiles, "no"},
     {mpvname::kOsdLevel, "0"},
     {mpvname::kKeepOpen, "yes"},
     {mpvname::kHrSeek, "yes"},

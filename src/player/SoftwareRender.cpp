@@ -6,7 +6,10 @@ namespace velarion {
 
 bool renderPicture(mpv_render_context* context, QImage& picture) {
     int size[2] = {picture.width(), picture.height()};
-    char format[] = "bgr0";
+    // Not "bgr0": its padding byte comes out 0 from libmpv's scaler, and a
+    // compositor that blends windows by their alpha shows the desktop through
+    // the picture. "bgra" writes 255 for every clip without alpha of its own.
+    char format[] = "bgra";
     std::size_t stride = static_cast<std::size_t>(picture.bytesPerLine());
     int block = 0;
     mpv_render_param params[] = {

@@ -10,6 +10,7 @@ namespace velarion {
 
 // Renders the current frame into picture (RGB32, its own size and stride)
 // without waiting for the frame's display time; false when libmpv refused.
+// Every alpha byte is 255 unless the clip has alpha of its own.
 bool renderPicture(mpv_render_context* context, QImage& picture);
 
 } // namespace velarion

@@ -2,6 +2,7 @@
 
 #include "AlignedImage.h"
 #include "ExactSeek.h"
+#include "HardwareDecoding.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "PlayerLog.h"
@@ -135,9 +136,7 @@ bool StepDecoder::setUp() {
         return false;
     for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv_, name, value);
-    const char* hwdec = std::getenv("VELARION_HWDEC");
-    mpv_set_option_string(mpv_, mpvname::kHwdec,
-                          hwdec && std::strcmp(hwdec, "no") == 0 ? "no" : "auto-safe");
+    mpv_set_option_string(mpv_, mpvname::kHwdec, hardwareDecoding());
     // Pictures only, as fast as they decode.
     mpv_set_option_string(mpv_, mpvname::kAudioTrack, "no");
     mpv_set_option_string(mpv_, mpvname::kSubtitleTrack, "no");

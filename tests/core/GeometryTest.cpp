@@ -115,6 +115,47 @@ TEST_F(WindowedLayout, AbsentWindowsKeepTheirRectangles) {
     ExpectRect(state.WndRect[2], 1, 2, 3, 4);
 }
 
+// The window that would not fit the screen takes the largest zoom step that
+// fits; one that fits keeps the zoom asked for.
+TEST_F(WindowedLayout, FittingZoomIsTheLargestStepThatFitsTheArea) {
+    struct Case {
+        const char* name;
+        int32_t width0, height0, zoom0; // width 0: window 0 closed
+        int32_t width1, height1, zoom1;
+        int32_t areaWidth, areaHeight;
+        int32_t fitting;
+    };
+    const Case cases[] = {
+        {"two 1080p on 1600x1200", 1920, 1080, 100, 1920, 1080, 100, 1600, 1200, 40},
+        {"two 720p on 1600x1200", 1280, 720, 100, 1280, 720, 100, 1600, 1200, 60},
+        {"two 720p fit 1920x1080", 1280, 720, 70, 1280, 720, 70, 1920, 1080, 70},
+        {"fits as asked, at 150", 320, 240, 150, 320, 240, 150, 1600, 1200, 150},
+        {"off the steps: the step below", 1280, 720, 95, 1280, 720, 95, 1600, 1200, 60},
+        {"exactly the area", 640, 480, 100, 0, 0, 100, 963, 23 + 20 + 480 + 19 + 65, 100},
+        {"one pixel short", 640, 480, 100, 0, 0, 100, 962, 2000, 90},
+        {"the height decides", 1920, 1080, 100, 0, 0, 100, 4000, 600, 40},
+        {"each at most its own zoom", 1920, 1080, 200, 1920, 1080, 30, 1600, 1200, 50},
+        {"nothing fits: the least", 1920, 1080, 100, 1920, 1080, 100, 100, 100, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kWindowCount; ++i) {
+            state.Opened[i] = 0;
+            in.pictureWidth[i] = in.pictureHeight[i] = 0;
+        }
+        state.ZoomPercent[0] = c.zoom0;
+        if (c.width0 != 0) {
+            Open(0, c.width0, c.height0, c.zoom0);
+        }
+        Open(1, c.width1, c.height1, c.zoom1);
+        if (c.width1 == 0) {
+            state.Opened[1] = 0;
+        }
+        EXPECT_EQ(FittingZoom(state, in, c.areaWidth, c.areaHeight), c.fitting);
+        EXPECT_EQ(state.ZoomPercent[0], c.zoom0); // only a trial
+    }
+}
+
 TEST(FullScreenLayout, EveryModeFillsTheClientArea) {
     MainWindowState state;
     LayoutInput in;

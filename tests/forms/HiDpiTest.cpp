@@ -25,6 +25,8 @@ TEST(HiDpiTest, LayoutInLogicalPixelsPictureInDevicePixels) {
     ASSERT_EQ(form.devicePixelRatio(), 2.0);
     OpenFixture(form, 0, "h264_160x120.mp4");
     OpenFixture(form, 1, "h264_640x480.mp4");
+    // As chosen: opening lowered both to fit the screen of 400 x 300 points.
+    form.ZoomPercent[0] = 100;
     form.ZoomPercent[1] = 50;
     form.WindowRedraw();
 

@@ -64,6 +64,45 @@ TEST_F(MainWindowTest, WindowedLayoutFollowsPicturesAndZoom) {
     }
 }
 
+// Two 1080p clips at 100 % would open a window far wider than the screen: the
+// zoom comes down to the largest step that fits its area and the field shows
+// it; the user can still choose more.
+TEST_F(MainWindowTest, AWindowTooLargeForTheScreenTakesTheLargestZoomThatFits) {
+    auto form = MakeForm();
+    form->show();
+    const QRect area = form->screen()->availableGeometry();
+    const auto fits = [&] {
+        return form->frameGeometry().width() <= area.width() &&
+               form->frameGeometry().height() <= area.height();
+    };
+    OpenIn(*form, 0, AddMedium("a.mp4", {100, 1920, 1080}));
+    OpenIn(*form, 1, AddMedium("b.mp4", {100, 1920, 1080}));
+    const int zoom = form->ZoomPercent[0];
+    EXPECT_LT(zoom, 100);
+    EXPECT_EQ(zoom % 10, 0);
+    EXPECT_EQ(form->ZoomPercent[1], zoom);
+    EXPECT_EQ(form->cseZoom->text(), QString::number(zoom));
+    EXPECT_EQ(form->MediaPlayer1->width(), 1920 * zoom / 100);
+    EXPECT_TRUE(fits());
+
+    // Chosen, a step more: it no longer fits, and stays as chosen.
+    form->cseZoom->setValue(zoom + 10);
+    EXPECT_FALSE(fits());
+    form->mnuControlZoom100->trigger();
+    EXPECT_EQ(form->ZoomPercent[0], 100);
+    EXPECT_EQ(form->MediaPlayer1->geometry(), QRect(1923, 60, 1920, 1080));
+
+    // Clips that fit open at the zoom chosen.
+    auto other = MakeForm();
+    other->show();
+    other->mnuControlZoom150->trigger();
+    OpenIn(*other, 0, AddMedium("c.mp4", {100, 160, 120}));
+    OpenIn(*other, 1, AddMedium("d.mp4", {100, 160, 120}));
+    EXPECT_EQ(other->ZoomPercent[0], 150);
+    EXPECT_EQ(other->cseZoom->text(), QStringLiteral("150"));
+    EXPECT_EQ(other->MediaPlayer1->geometry(), QRect(243, 60, 240, 180));
+}
+
 TEST_F(MainWindowTest, MediumWithoutPictureShowsTheStillPicture) {
     auto form = MakeForm();
     OpenIn(*form, 0, AddMedium("sound.mp3", {100, 0, 0}));

@@ -124,6 +124,30 @@ TEST_F(CommandLineTest, FirstActivationOfTheShownWindowLoadsTheCommandLine) {
     EXPECT_EQ(form->Playlists[0], std::vector<std::string>{a});
 }
 
+// A compositor that never activates the window, as weston's headless one.
+class NoActivation : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+TEST_F(CommandLineTest, AWindowNeverActivatedLoadsTheCommandLineOnceShown) {
+    const std::string a = AddMedium("a.mp4", {100, 320, 240});
+    auto form = MakeForm({a});
+    TrackOpened(*form);
+    NoActivation never;
+    form->installEventFilter(&never);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->Activated == 1; }, 5000));
+    EXPECT_EQ(form->Playlists[0], std::vector<std::string>{a});
+    EXPECT_EQ(Opens(form->MediaPlayer0), std::vector<std::string>{a});
+    // An activation after all loads nothing again.
+    form->removeEventFilter(&never);
+    form->FormActivate(form.get());
+    EXPECT_EQ(Opens(form->MediaPlayer0), std::vector<std::string>{a});
+}
+
 TEST_F(MainWindowTest, ClosingClosesMediaWithoutTheirBookkeeping) {
     const std::string a = AddMedium("a.mp4", {100, 320, 240});
     auto form = MakeForm();

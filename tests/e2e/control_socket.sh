@@ -162,13 +162,14 @@ replies=$(printf '%s\n' \
     '{"command": "close", "window": 5}' \
     '{"command": "open", "window": 3, "path": "/x.mp4"}' \
     '{"command": "open", "window": 1, "path": "/no/such/file.mp4"}' \
+    '{"command": "query", "command": "quit"}' \
     "$long" \
     '{"command": "close", "window": 2}' \
     '{"command": "query"}' | "$velarionctl" --lines) && fail "bad requests were accepted"
 expect "replies to bad requests" "$(printf "%s\n" "$replies" | python3 -c '
 import json, sys
 print([json.loads(line)["ok"] for line in sys.stdin])')" \
-    "[False, False, False, False, False, False, False, False, True]"
+    "[False, False, False, False, False, False, False, False, False, True]"
 printf "%s\n" "$replies" | grep -q '"error":"unknown command \\"rewind\\""' || fail "unknown command: $replies"
 printf "%s\n" "$replies" | grep -q '"error":"seek: \\"frame\\" must be a whole number' ||
     fail "wrong type: $replies"
@@ -176,6 +177,8 @@ printf "%s\n" "$replies" | grep -q '"error":"close: \\"window\\" must be a windo
     fail "window out of range: $replies"
 printf "%s\n" "$replies" | grep -q '"error":"the line is longer than 65536 bytes"' ||
     fail "long line: $replies"
+printf "%s\n" "$replies" | grep -q '"error":"\\"command\\" is given twice' ||
+    fail "a key given twice: $replies"
 
 # Two clients: one keeps its connection open while the other is served.
 (

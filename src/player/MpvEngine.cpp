@@ -455,9 +455,12 @@ QImage MpvEngine::sourcePicture() const {
 }
 
 // Until a seek has landed, a picture of an earlier seek that mpv hands out
-// late may carry the new frame's number.
+// late may carry the new frame's number; a picture from the cache is held
+// until then, and its number is known.
 std::int64_t MpvEngine::shownFrame() const {
-    return renderer_ && !seekPending_ ? renderer_->shownFrame() : -1;
+    if (!renderer_)
+        return -1;
+    return seekPending_ ? renderer_->cachedFrame() : renderer_->shownFrame();
 }
 
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {

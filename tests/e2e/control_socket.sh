@@ -98,8 +98,13 @@ ctl view pair=1 view=normal >/dev/null
 expect "normal view" "$(frames)" "0 0"
 "$velarionctl" view pair=2 view=split >/dev/null 2>&1 && fail "view of pair 2 in two-window mode"
 
+# A snapshot right after a step on one connection: the step's frame is on
+# the screen before libmpv has landed there.
 mkdir "$work/shots"
-files=$(ctl snapshot folder="$work/shots" | python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["files"]))')
+replies=$(printf '%s\n' '{"command": "step", "target": "all", "count": 1}' \
+    "{\"command\": \"snapshot\", \"folder\": \"$work/shots\"}" | "$velarionctl" --lines) ||
+    fail "step and snapshot: $replies"
+files=$(printf '%s\n' "$replies" | tail -n 1 | python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["files"]))')
 set -- $files
 expect "snapshot files" "$#" 3
 for f in "$@"; do

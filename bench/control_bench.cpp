@@ -107,8 +107,14 @@ bool Ok(const std::string& reply) {
     return reply.find("\"ok\":true") != std::string::npos;
 }
 
+struct Early {
+    int frame;
+    double ms; // how long before the paint; -1 when none came within kPaintWaitMs
+};
+
 struct Result {
     std::vector<double> steps;
+    std::vector<Early> early;
     std::vector<double> queries;
     std::string error;
 };
@@ -145,10 +151,11 @@ void RunClient(const std::string& path, const std::string& clip, int steps, Pain
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             painted = paints.Both(frame);
         }
+        // A reply is the promise that the frame is up: one that came before
+        // the paint has no time to the reply, and is counted on its own.
         if (painted < 0 || painted > at) {
-            result.error = "step to " + std::to_string(frame) + " was answered before both " +
-                           "windows had painted it";
-            return;
+            result.early.push_back({frame, painted < 0 ? -1 : painted - at});
+            continue;
         }
         result.steps.push_back(at - painted);
     }
@@ -201,6 +208,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (result.steps.empty() || result.queries.empty()) {
+        std::fprintf(stderr, "control: no step was answered after its paint\n");
+        return 1;
+    }
     const double p95 = percentile(result.steps, 0.95);
     const double reference = percentile(result.queries, 0.95);
     std::printf("%-32s %8s %8s %8s\n", "ms", "p50", "p95", "max");
@@ -210,7 +221,16 @@ int main(int argc, char** argv) {
     std::printf("%-32s %8.2f %8.2f %8.2f   (%zu queries)\n", "query: round trip",
                 percentile(result.queries, 0.5), reference, percentile(result.queries, 1.0),
                 result.queries.size());
+    for (const Early& e : result.early)
+        std::printf("step to %d answered %s\n", e.frame,
+                    e.ms < 0 ? "and not painted within 1 s"
+                             : (std::to_string(e.ms) + " ms before its paint").c_str());
     std::printf("control: %.1f ms, reference %.1f ms, ratio %.3f\n", p95, reference,
                 p95 / reference);
+    if (!result.early.empty()) {
+        std::fprintf(stderr, "control: %zu of %d steps answered before their frame was up\n",
+                     result.early.size(), steps);
+        return 1;
+    }
     return 0;
 }

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace velarion {
@@ -211,6 +212,7 @@ void MpvEngine::open(const std::string& path) {
     endOfFile_ = false;
     seekPending_ = false;
     seekDeferred_ = false;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
@@ -519,6 +521,10 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         }
         break;
     }
+    case MPV_EVENT_SEEK:
+        if (std::exchange(awaitingSeekStart_, false))
+            awaitingRestart_ = true;
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         handlePlaybackRestart();
         break;
@@ -577,7 +583,7 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
         if (generation != (seekGeneration_ & kGenerationMask))
             return;
         if (ok)
-            awaitingRestart_ = true;
+            awaitingSeekStart_ = true;
         else
             seekLanded();
         return;
@@ -913,6 +919,7 @@ void MpvEngine::seekTo(double frame, bool behind) {
 void MpvEngine::deferSeek() {
     seekPending_ = true;
     seekDeferred_ = true;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     ++seekGeneration_; // what an earlier seek still reports is not this one's
     updateLock();
@@ -929,6 +936,7 @@ void MpvEngine::issueSeek() {
     const std::string time = formatSeconds(clock_.timeOf(seekShown_));
     seekPending_ = true;
     seekDeferred_ = false;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     updateLock();
     command({mpvname::kSeek, time.c_str(), mpvname::kSeekExact},
@@ -957,6 +965,7 @@ void MpvEngine::retrySeek() {
 
 void MpvEngine::seekLanded() {
     seekPending_ = false;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     if (renderer_) {
         if (!unpaused_)

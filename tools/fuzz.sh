@@ -12,7 +12,7 @@ fi
 seconds=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build-fuzz"
-targets="fuzz_list_files fuzz_extensions fuzz_key_table fuzz_drop_paths"
+targets="fuzz_list_files fuzz_extensions fuzz_key_table fuzz_drop_paths fuzz_control_request"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVELARION_FUZZ=ON -DVELARION_SANITIZE=address,undefined >/dev/null

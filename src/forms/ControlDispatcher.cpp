@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <memory>
 #include <utility>
 
 namespace velarion {
@@ -152,7 +153,7 @@ ControlDispatcher::ControlDispatcher(TfrmMain& form, ControlServer& server)
         Dispatch(client, line);
     };
     poll_.setInterval(10);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Poll(); });
+    QObject::connect(&poll_, &QTimer::timeout, [this] { Check(); });
 }
 
 void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArray& line) {
@@ -176,14 +177,35 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
     }
     pending_.push_back({client, command.rule.name, std::move(outcome),
                         QDeadlineTimer(std::chrono::milliseconds(kCarryOutLimit))});
+    WatchPaints();
     poll_.start();
+}
+
+void ControlDispatcher::WatchPaints() {
+    for (int w = 0; w < kWindowCount; ++w) {
+        TMediaPlayer2* player = form_.Players[w];
+        if (player == nullptr || watched_[w] == player)
+            continue;
+        watched_[w] = player;
+        QObject::connect(player, &TMediaPlayer2::framePainted, &poll_,
+                         [this] { CheckAfterPaint(); });
+    }
+}
+
+void ControlDispatcher::CheckAfterPaint() {
+    if (pending_.empty() || std::exchange(checkQueued_, true))
+        return;
+    QTimer::singleShot(0, &poll_, [this] {
+        checkQueued_ = false;
+        Check();
+    });
 }
 
 void ControlDispatcher::Finish(ControlServer::ClientId client, const Answer& answer) {
     server_.Reply(client, answer.error.empty() ? OkReply(answer.result) : ErrorReply(answer.error));
 }
 
-void ControlDispatcher::Poll() {
+void ControlDispatcher::Check() {
     // Taken out first: a reply may start the client's next command, which
     // may add to the list.
     std::vector<std::pair<ControlServer::ClientId, Answer>> due;
@@ -443,10 +465,18 @@ ControlDispatcher::Outcome ControlDispatcher::View(const ControlArguments& argum
 ControlDispatcher::Outcome ControlDispatcher::Snapshot(const ControlArguments& arguments) {
     const QString folder =
         arguments.Has("folder") ? QString::fromStdString(arguments.Text("folder")) : QString();
-    const SnapshotResult saved = form_.SaveSnapshots(folder);
-    if (!saved.ok)
-        return Refused("snapshot: " + saved.error.toStdString());
-    return Done({{"files", QJsonArray::fromStringList(saved.files)}});
+    // Right after a step its frame is on the screen before libmpv has landed
+    // there: tried again until it has.
+    auto saved = std::make_shared<SnapshotResult>();
+    return {[this, folder, saved] {
+                *saved = form_.SaveSnapshots(folder);
+                return !saved->unsettled;
+            },
+            [saved] {
+                if (!saved->ok)
+                    return Answer{"snapshot: " + saved->error.toStdString(), {}};
+                return Answer{{}, {{"files", QJsonArray::fromStringList(saved->files)}}};
+            }};
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {

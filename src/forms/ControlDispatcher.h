@@ -5,9 +5,12 @@
 
 #include "ControlRequest.h"
 #include "ControlServer.h"
+#include "TMediaPlayer2.h"
+#include "WindowState.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -48,7 +51,13 @@ private:
 
     void Dispatch(ControlServer::ClientId client, const QByteArray& line);
     void Finish(ControlServer::ClientId client, const Answer& answer);
-    void Poll();
+    // Answers what is due and what has run out of time.
+    void Check();
+    // A paint of any player checks the replies that wait, once the window's
+    // paint pass is over: never inside a paint, which the next command of
+    // the client might change (a mode switch frees players).
+    void WatchPaints();
+    void CheckAfterPaint();
 
     Outcome Open(const ControlArguments& arguments);
     Outcome Close(const ControlArguments& arguments);
@@ -85,6 +94,10 @@ private:
     TfrmMain& form_;
     ControlServer& server_;
     std::vector<Pending> pending_;
+    QPointer<TMediaPlayer2> watched_[kWindowCount];
+    bool checkQueued_ = false;
+    // What no paint announces (a play state, an open, a window that went)
+    // and the time limit are checked every 10 ms.
     QTimer poll_;
 };
 

@@ -78,11 +78,14 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
         if (Players[i]->lastFrame().isNull())
             continue; // nothing on the screen yet
         const QImage source = Players[i]->sourcePicture();
-        if (source.isNull())
-            return Failed(
-                QStringLiteral("ウインドウ%1 のフレームが定まっていないため保存できません。"
-                               "もう一度保存してください")
-                    .arg(i + 1));
+        if (source.isNull()) {
+            SnapshotResult unsettled =
+                Failed(QStringLiteral("ウインドウ%1 のフレームが定まっていないため保存できません。"
+                                      "もう一度保存してください")
+                           .arg(i + 1));
+            unsettled.unsettled = true;
+            return unsettled;
+        }
         pictures.emplace_back(source,
                               SnapshotStem(Players[i]->FileName(), Players[i]->PositionFrame()));
     }

@@ -2,13 +2,16 @@
 
 #include "WindowState.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace velarion {
 
@@ -97,6 +100,39 @@ std::string ReadField(const FieldRule& rule, const QJsonValue& value, ControlArg
     return "valid";
 }
 
+// QJsonDocument keeps the last of a key given twice: the first key of the
+// top-level object that comes again, read from the text, which is known to be
+// valid JSON; none when each comes once.
+std::optional<QString> RepeatedKey(const QByteArray& text) {
+    QSet<QString> keys;
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\')
+                    ++i;
+            qsizetype after = i + 1;
+            while (after < text.size() && QByteArrayView(" \t\r\n").contains(text[after]))
+                ++after;
+            if (depth != 1 || after >= text.size() || text[after] != ':')
+                continue;
+            // Decoded, so that an escape does not hide a key.
+            const QByteArray literal = '[' + text.mid(start, i + 1 - start) + ']';
+            const QString key = QJsonDocument::fromJson(literal).array().at(0).toString();
+            if (keys.contains(key))
+                return key;
+            keys.insert(key);
+        }
+    }
+    return std::nullopt;
+}
+
 ControlRequest Failed(std::string message) {
     ControlRequest request;
     request.error = std::move(message);
@@ -113,6 +149,8 @@ ControlRequest ParseRequest(const QByteArray& line, const std::vector<CommandRul
                       std::to_string(parseError.offset + 1));
     if (!document.isObject())
         return Failed("a request is one JSON object");
+    if (const std::optional<QString> key = RepeatedKey(line))
+        return Failed(Quoted(key->toStdString()) + " is given twice; each key comes once");
     const QJsonObject object = document.object();
     const QJsonValue name = object.value(QLatin1String("command"));
     if (!name.isString())

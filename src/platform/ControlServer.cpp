@@ -126,8 +126,12 @@ void ControlServer::Accept() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
         const ClientId id = nextId_++;
         socket->setParent(this);
+        // What a client sends beyond a line waits in the kernel, not here.
+        socket->setReadBufferSize(kLineLimit);
         clients_[id].socket = socket;
-        connect(socket, &QLocalSocket::readyRead, this, [this, id] { Read(id); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, id] { Pump(id); });
+        // A client that was behind is read again as it catches up.
+        connect(socket, &QLocalSocket::bytesWritten, this, [this, id] { Pump(id); });
         connect(socket, &QLocalSocket::disconnected, this, [this, id] {
             const auto it = clients_.find(id);
             if (it == clients_.end())
@@ -135,15 +139,11 @@ void ControlServer::Accept() {
             it->second.socket->deleteLater();
             clients_.erase(it);
         });
-        Read(id); // lines sent before the connection was taken
+        Pump(id); // lines sent before the connection was taken
     }
 }
 
-void ControlServer::Read(ClientId id) {
-    const auto it = clients_.find(id);
-    if (it == clients_.end())
-        return;
-    Client& client = it->second;
+bool ControlServer::Take(Client& client) {
     client.buffer += client.socket->readAll();
     for (;;) {
         const qsizetype newline = client.buffer.indexOf('\n');
@@ -169,7 +169,7 @@ void ControlServer::Read(ClientId id) {
         else if (!line.trimmed().isEmpty())
             client.lines.push_back({std::move(line), false});
     }
-    Pump(id);
+    return !client.lines.empty();
 }
 
 void ControlServer::Pump(ClientId id) {
@@ -178,13 +178,15 @@ void ControlServer::Pump(ClientId id) {
         return;
     it->second.pumping = true;
     // A handler may answer at once (Reply comes back here) or later; it may
-    // also run an event loop in which the client goes.
+    // also run an event loop in which the client goes. The socket is read
+    // only when the lines taken have been handed on, so that a client that
+    // sends faster than it is served waits in its socket.
     for (;;) {
         it = clients_.find(id);
         if (it == clients_.end())
             return;
         Client& client = it->second;
-        if (client.busy || client.lines.empty()) {
+        if (client.busy || Behind(client) || (client.lines.empty() && !Take(client))) {
             client.pumping = false;
             return;
         }
@@ -198,6 +200,10 @@ void ControlServer::Pump(ClientId id) {
         client.busy = true;
         OnRequest(id, line.text);
     }
+}
+
+bool ControlServer::Behind(const Client& client) {
+    return client.socket->bytesToWrite() > kUnsentLimit;
 }
 
 void ControlServer::Reply(ClientId id, const QByteArray& line) {

@@ -2,6 +2,8 @@
 // A Unix socket that takes request lines from several clients on the main
 // thread. Each client's lines are handed on one at a time: the next waits
 // until the previous one has been answered, so replies keep their order.
+// A client that leaves its replies unread is read no further until it
+// reads them: it holds back only itself, and nothing it sent is lost.
 
 #include <QObject>
 
@@ -24,6 +26,8 @@ class ControlServer final : public QObject {
 public:
     // A longer line is answered with an error and skipped up to its newline.
     static constexpr qsizetype kLineLimit = 64 * 1024;
+    // Past this much of its replies unsent, a client's requests wait.
+    static constexpr qint64 kUnsentLimit = 1024 * 1024;
 
     using ClientId = std::uint64_t;
     // A line without its newline; answer it with Reply.
@@ -57,8 +61,11 @@ private:
     };
 
     void Accept();
-    void Read(ClientId id);
+    // Reads what the socket has into lines; whether there are lines now.
+    static bool Take(Client& client);
     void Pump(ClientId id);
+    // Past kUnsentLimit of its replies unsent.
+    static bool Behind(const Client& client);
 
     std::unique_ptr<QLocalServer> server_;
     std::map<ClientId, Client> clients_;

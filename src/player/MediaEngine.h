@@ -84,7 +84,7 @@ public:
     // picture. An engine that renders no other size gives picture().
     virtual QImage sourcePicture() const { return picture(); }
     // The frame of the medium that picture() shows; -1 when unknown (while
-    // a seek is on its way).
+    // a seek is on its way to a picture that is not up yet).
     virtual std::int64_t shownFrame() const = 0;
     // The players of one window share a gate: while they play, their new
     // pictures go up together. An engine without real time ignores it.

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace velarion {
@@ -191,6 +192,7 @@ void MpvEngine::open(const std::string& path) {
     endOfFile_ = false;
     seekPending_ = false;
     seekDeferred_ = false;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     pendingSeek_.reset();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
@@ -438,9 +440,12 @@ QImage MpvEngine::sourcePicture() const {
 }
 
 // Until a seek has landed, a picture of an earlier seek that mpv hands out
-// late may carry the new frame's number.
+// late may carry the new frame's number; a picture from the cache is held
+// until then, and its number is known.
 std::int64_t MpvEngine::shownFrame() const {
-    return renderer_ && !seekPending_ ? renderer_->shownFrame() : -1;
+    if (!renderer_)
+        return -1;
+    return seekPending_ ? renderer_->cachedFrame() : renderer_->shownFrame();
 }
 
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
@@ -504,6 +509,10 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         preloadHook_ = static_cast<const mpv_event_hook*>(event.data)->id;
         getProperty(mpvname::kTrackList, MPV_FORMAT_NODE, replyData(kReplyTracks, generation_));
         break;
+    case MPV_EVENT_SEEK:
+        if (std::exchange(awaitingSeekStart_, false))
+            awaitingRestart_ = true;
+        break;
     case MPV_EVENT_PLAYBACK_RESTART:
         handlePlaybackRestart();
         break;
@@ -562,7 +571,7 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
         if (generation != (seekGeneration_ & kGenerationMask))
             return;
         if (ok)
-            awaitingRestart_ = true;
+            awaitingSeekStart_ = true;
         else
             seekLanded();
         return;
@@ -1000,6 +1009,7 @@ void MpvEngine::seekTo(double frame, bool behind) {
 void MpvEngine::deferSeek() {
     seekPending_ = true;
     seekDeferred_ = true;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     ++seekGeneration_; // what an earlier seek still reports is not this one's
     updateLock();
@@ -1016,6 +1026,7 @@ void MpvEngine::issueSeek() {
     const ExactSeek seek(clock_.timeOf(seekShown_));
     seekPending_ = true;
     seekDeferred_ = false;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     updateLock();
     command({seek.args()[0], seek.args()[1], seek.args()[2]},
@@ -1044,6 +1055,7 @@ void MpvEngine::retrySeek() {
 
 void MpvEngine::seekLanded() {
     seekPending_ = false;
+    awaitingSeekStart_ = false;
     awaitingRestart_ = false;
     if (renderer_) {
         if (!unpaused_)

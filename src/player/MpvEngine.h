@@ -173,6 +173,9 @@ private:
     std::uint64_t seekGeneration_ = 0;
     bool seekPending_ = false;
     bool seekDeferred_ = false; // pending, not yet sent to libmpv
+    // libmpv has taken the seek and not begun it yet: a restart until then
+    // ends an earlier seek, which was still under way.
+    bool awaitingSeekStart_ = false;
     bool awaitingRestart_ = false;
     std::int64_t seekShown_ = 0;           // the frame the pending seek shows
     double demuxerOffset_ = 0;             // seconds; the default again at each open

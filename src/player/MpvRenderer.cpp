@@ -164,6 +164,11 @@ std::int64_t MpvRenderer::shownFrame() const {
     return shownFrame_;
 }
 
+std::int64_t MpvRenderer::cachedFrame() const {
+    std::lock_guard lock(pictureMutex_);
+    return cached_ ? shownFrame_ : -1;
+}
+
 void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
     // A frame waiting at the old gate is let go first.
     setLocked(false, clock_, lastFrame_);

@@ -96,6 +96,9 @@ public:
     std::int64_t delay() const { return delay_; }
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
+    // Any thread. The frame on the picture while it is one from the cache
+    // (held until libmpv lands there); -1 when it is libmpv's own.
+    std::int64_t cachedFrame() const;
     // Main thread. While locked, the frame the window's clock has reached
     // for this player (a late player shows an earlier one); else shownFrame().
     std::int64_t dueFrame() const;

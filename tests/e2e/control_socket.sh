@@ -98,8 +98,13 @@ ctl view pair=1 view=normal >/dev/null
 expect "normal view" "$(frames)" "0 0"
 "$velarionctl" view pair=2 view=split >/dev/null 2>&1 && fail "view of pair 2 in two-window mode"
 
+# A snapshot right after a step on one connection: the step's frame is on
+# the screen before libmpv has landed there.
 mkdir "$work/shots"
-files=$(ctl snapshot folder="$work/shots" | python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["files"]))')
+replies=$(printf '%s\n' '{"command": "step", "target": "all", "count": 1}' \
+    "{\"command\": \"snapshot\", \"folder\": \"$work/shots\"}" | "$velarionctl" --lines) ||
+    fail "step and snapshot: $replies"
+files=$(printf '%s\n' "$replies" | tail -n 1 | python3 -c 'import json, sys; print(" ".join(json.load(sys.stdin)["files"]))')
 set -- $files
 expect "snapshot files" "$#" 3
 for f in "$@"; do
@@ -162,13 +167,14 @@ replies=$(printf '%s\n' \
     '{"command": "close", "window": 5}' \
     '{"command": "open", "window": 3, "path": "/x.mp4"}' \
     '{"command": "open", "window": 1, "path": "/no/such/file.mp4"}' \
+    '{"command": "query", "command": "quit"}' \
     "$long" \
     '{"command": "close", "window": 2}' \
     '{"command": "query"}' | "$velarionctl" --lines) && fail "bad requests were accepted"
 expect "replies to bad requests" "$(printf "%s\n" "$replies" | python3 -c '
 import json, sys
 print([json.loads(line)["ok"] for line in sys.stdin])')" \
-    "[False, False, False, False, False, False, False, False, True]"
+    "[False, False, False, False, False, False, False, False, False, True]"
 printf "%s\n" "$replies" | grep -q '"error":"unknown command \\"rewind\\""' || fail "unknown command: $replies"
 printf "%s\n" "$replies" | grep -q '"error":"seek: \\"frame\\" must be a whole number' ||
     fail "wrong type: $replies"
@@ -176,6 +182,8 @@ printf "%s\n" "$replies" | grep -q '"error":"close: \\"window\\" must be a windo
     fail "window out of range: $replies"
 printf "%s\n" "$replies" | grep -q '"error":"the line is longer than 65536 bytes"' ||
     fail "long line: $replies"
+printf "%s\n" "$replies" | grep -q '"error":"\\"command\\" is given twice' ||
+    fail "a key given twice: $replies"
 
 # Two clients: one keeps its connection open while the other is served.
 (

@@ -70,6 +70,15 @@ TEST(ControlRequestTest, RefusesWhatTheTableDoesNotAllowAndSaysWhy) {
          "view: \"split\" must be a whole number from 0 to 100"},
         {R"({"command": "snapshot", "folder": ""})",
          "snapshot: \"folder\" must be a string that is not empty"},
+        // A key given twice is refused however it is written, never taken
+        // as its last one; a key's name inside a value or deeper is no key.
+        {R"({"command":"query","command":"quit"})",
+         "\"command\" is given twice; each key comes once"},
+        {R"({"command": "query", "\u0063ommand" : "quit"})", "\"command\" is given twice"},
+        {R"({"command": "seek", "target": 1, "frame": 1, "frame": 2})", "\"frame\" is given twice"},
+        {R"({"command": "quit", "": 1, "": 2})", "\"\" is given twice"},
+        {R"({"command": "seek", "target": 1, "frame": 1, "x": {"frame": 2, "y": ["frame", {"target": 3}]}})",
+         "seek: unknown field \"x\""},
     };
     for (const Refusal& refusal : cases) {
         const ControlRequest request = ParseRequest(refusal.line, ControlDispatcher::Rules());
@@ -98,6 +107,10 @@ TEST(ControlRequestTest, ReadsWindowsFromOneAndTargetsWithAll) {
     const ControlRequest open =
         parse(R"({"command": "open", "window": 1, "path": "/clips/東京 1.mp4"})");
     EXPECT_EQ(open.arguments.Text("path"), "/clips/東京 1.mp4");
+    EXPECT_EQ(
+        parse(R"({"command": "open", "window": 1, "path": "{\"window\": 2, \"path\": \"\\\\\"}"})")
+            .arguments.Text("path"),
+        R"({"window": 2, "path": "\\"})");
     EXPECT_EQ(parse(R"({"command": "mode", "windows": 4})").arguments.Int("windows"), 4);
     EXPECT_GE(parse(R"({"command": "query"})").command, 0);
 }

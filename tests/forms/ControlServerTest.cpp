@@ -3,7 +3,9 @@
 #include "ControlServer.h"
 #include "ControlClient.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -159,6 +162,103 @@ TEST_F(ControlServerTest, LinesInPiecesOverlongLinesAndOrderPerClient) {
     Release(server);
     a.write("still\n");
     EXPECT_EQ(ReadLine(a), "still");
+}
+
+// A raw socket, so that nothing reads for the client behind its back.
+class SilentClient {
+public:
+    explicit SilentClient(const std::string& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::fcntl(fd_, F_SETFL, O_NONBLOCK);
+    }
+    ~SilentClient() { ::close(fd_); }
+    bool Connected() const { return connected_; }
+
+    // Writes as much of text as the socket takes while the server runs, until
+    // it has taken nothing for half a second; returns how much it took.
+    std::size_t Send(const QByteArray& text) {
+        std::size_t sent = 0;
+        QElapsedTimer idle;
+        idle.start();
+        while (sent < static_cast<std::size_t>(text.size()) && idle.elapsed() < 500) {
+            const ssize_t n = ::write(fd_, text.constData() + sent, text.size() - sent);
+            if (n > 0) {
+                sent += static_cast<std::size_t>(n);
+                idle.restart();
+            }
+            QTest::qWait(1);
+        }
+        return sent;
+    }
+
+    // Reads and sends the rest while the server runs, until every request
+    // has had its reply; returns the replies.
+    QList<QByteArray> Catch(const QByteArray& text, std::size_t sent, int replies) {
+        QByteArray read;
+        qsizetype lines = 0;
+        QElapsedTimer time;
+        time.start();
+        char chunk[65536];
+        while (lines < replies && time.elapsed() < 20000) {
+            const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n > 0) {
+                read.append(chunk, n);
+                lines += QByteArrayView(chunk, n).count('\n');
+            }
+            if (sent < static_cast<std::size_t>(text.size())) {
+                const ssize_t w = ::write(fd_, text.constData() + sent, text.size() - sent);
+                if (w > 0)
+                    sent += static_cast<std::size_t>(w);
+            }
+            QCoreApplication::processEvents();
+        }
+        QList<QByteArray> split = read.split('\n');
+        split.removeLast();
+        return split;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+TEST_F(ControlServerTest, AClientThatDoesNotReadIsReadNoFurtherAndLosesNothing) {
+    ControlServer server;
+    ASSERT_TRUE(server.Listen(Path())) << server.Error();
+    constexpr qsizetype kReply = 4096;
+    int handled = 0;
+    server.OnRequest = [&](ControlServer::ClientId client, const QByteArray& line) {
+        ++handled;
+        server.Reply(client, line + ' ' + QByteArray(kReply - line.size() - 2, 'r') + '\n');
+    };
+    SilentClient silent(Path());
+    ASSERT_TRUE(silent.Connected());
+    // 20 MB of replies if every request were taken.
+    constexpr int kRequests = 5000;
+    QByteArray requests;
+    for (int i = 0; i < kRequests; ++i)
+        requests += QByteArray::number(i).leftJustified(255, '.') + '\n';
+    const std::size_t sent = silent.Send(requests);
+    EXPECT_LT(sent, static_cast<std::size_t>(requests.size())) << "the server read everything";
+    // Up to the limit, and what the kernel's buffers hold on the way.
+    EXPECT_GT(handled * kReply, ControlServer::kUnsentLimit);
+    EXPECT_LT(handled * kReply, 2 * ControlServer::kUnsentLimit) << handled << " handled";
+
+    // Meanwhile another client is served at once.
+    QLocalSocket other;
+    other.connectToServer(QString::fromStdString(Path()));
+    ASSERT_TRUE(other.waitForConnected(5000));
+    other.write("other\n");
+    EXPECT_TRUE(ReadLine(other).startsWith("other r"));
+
+    // Once it reads, the rest of its requests are served, in order.
+    const QList<QByteArray> replies = silent.Catch(requests, sent, kRequests);
+    ASSERT_EQ(replies.size(), kRequests);
+    for (int i = 0; i < kRequests; ++i)
+        ASSERT_TRUE(replies[i].startsWith(QByteArray::number(i) + '.')) << i;
 }
 
 } // namespace

@@ -9,16 +9,8 @@ set -eu
 velarion=$1
 media=$2
 screen_frames=$3
-velarionctl="$(cd "$(dirname "$0")/../.." && pwd)/tools/velarionctl"
 . "$(dirname "$0")/xsession.sh"
-
-VELARION_IPC=$work/ctl
-export VELARION_IPC
-
-ctl() {
-    reply=$("$velarionctl" "$@") || fail "velarionctl $*: $reply"
-    printf '%s\n' "$reply"
-}
+. "$(dirname "$0")/controlsession.sh"
 
 # The frames that rotated_90.mp4 and rotated_270.mp4 show on the screen,
 # read upright.
@@ -50,20 +42,7 @@ expect_frames() {
     wait_for "$1" "$2" frames
 }
 
-ask() {
-    ctl query | python3 -c 'import json, sys; r = json.load(sys.stdin); print(eval(sys.argv[1]))' "$1"
-}
-
-"$velarion" 2>>"$work/stderr" &
-app=$!
-started="$started $app"
-main_window "$app" >/dev/null || fail "no main window ($(cat "$work/stderr"))"
-n=0
-until "$velarionctl" query >/dev/null 2>&1; do
-    n=$((n + 1))
-    [ $n -le 100 ] || fail "the socket does not answer ($(cat "$work/stderr"))"
-    sleep 0.1
-done
+start
 
 ctl open window=1 path="$media/rotated_90.mp4" >/dev/null
 ctl open window=2 path="$media/rotated_270.mp4" >/dev/null
@@ -89,11 +68,5 @@ for frame in 100 61 60 59 119; do
     [ "$(ask 'r["windows"][0]["frame"]')" = "$frame" ] || fail "counter after seek to $frame"
 done
 
-ctl quit >/dev/null
-set +e
-wait "$app"
-rc=$?
-set -e
-[ "$rc" -eq 0 ] || fail "the program ended with $rc after quit ($(tail -n 5 "$work/stderr"))"
-[ ! -e "$VELARION_IPC" ] || fail "the socket is still there after quit"
+quit
 echo "phone clips: ok"

@@ -22,6 +22,7 @@ TransportEnable ButtonRedrawRule(int target, const bool present[kWindowCount],
         switch (playState[i]) {
         case kStopped:
             e.play = true;
+            e.stop = true; // back to frame 0
             break;
         case kPaused:
             e.play = true;

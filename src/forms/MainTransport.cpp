@@ -75,6 +75,9 @@ void TfrmMain::mnuControlStopClick(QObject* Sender) {
         if (state == kPaused || state == kPlaying) {
             Players[i]->Stop();
             Players[i]->setCurrentPosition(0);
+        } else if (state == kStopped && Players[i]->CurrentPosition() != 0) {
+            // Stopped after a step or a seek: the next start begins at 0 too.
+            Players[i]->setCurrentPosition(0);
         }
     }
 }

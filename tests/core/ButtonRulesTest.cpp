@@ -20,14 +20,15 @@ TEST(ButtonRedrawRule, EnablesWhatSomeTargetWindowCanDo) {
         {4, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, true, true, true, true},
         {0, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, false, true, true, true},
         {1, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, true, false, true, true},
-        {4, kTwo, {1, 0, 0, 0}, {kStopped, 0, 0, 0}, true, false, false, true},
+        // Stop takes a stopped window back to frame 0.
+        {4, kTwo, {1, 0, 0, 0}, {kStopped, 0, 0, 0}, true, false, true, true},
         // A transitional state only enables the frame commands.
         {4, kTwo, {1, 0, 0, 0}, {6, 0, 0, 0}, false, false, false, true},
         // Nothing open.
         {4, kTwo, {0, 0, 0, 0}, {kPlaying, kPlaying, 0, 0}, false, false, false, false},
         // Absent windows count for nothing even when their flags say open.
         {4, kTwo, {0, 0, 1, 1}, {0, 0, kPlaying, kPlaying}, false, false, false, false},
-        {3, kFour, {0, 0, 1, 1}, {0, 0, kPlaying, kStopped}, true, false, false, true},
+        {3, kFour, {0, 0, 1, 1}, {0, 0, kPlaying, kStopped}, true, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "target " << c.target << " states " << c.state[0]

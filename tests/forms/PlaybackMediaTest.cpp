@@ -42,6 +42,7 @@ protected:
         ASSERT_EQ(form.Opened[w], 1);
     }
     int Shown(int w) const { return frameNumber(form.Players[w]->lastFrame()); }
+    void PlayWithDelayAndPause();
     // Like QTest::qWaitFor, but looks every millisecond.
     static bool PollFor(const std::function<bool()>& done) {
         QElapsedTimer elapsed;
@@ -105,9 +106,9 @@ TEST_F(PlaybackMediaTest, AfterTheEndAJumpToTheStartShowsTheFirstFrame) {
     }
 }
 
-TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
-    Open(0, fixturePath("h264_25.mp4"));
-    Open(1, fixturePath("h264_25.mp4"));
+// Plays both windows with window 1 started 10 frames later into its clip,
+// and gives the frames they pause on.
+void PlaybackMediaTest::PlayWithDelayAndPause() {
     form.DelayFrames[1] = 10;
     form.mnuControlPlayClick(form.btnPlay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) >= 15; }, kTimeoutMs));
@@ -122,7 +123,57 @@ TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
     form.mnuControlPauseClick(form.btnPause);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
         << "shown " << Shown(0) << " and " << Shown(1);
+}
+
+TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
+    Open(0, fixturePath("h264_25.mp4"));
+    Open(1, fixturePath("h264_25.mp4"));
+    PlayWithDelayAndPause();
     EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
+}
+
+// Stopped, a window that was then stepped or moved goes back to frame 0 on
+// the next stop, and the start delay counts from there.
+TEST_F(PlaybackMediaTest, StopAfterAStepOrASeekGoesBackToTheFirstFrame) {
+    const struct {
+        const char* name;
+        std::function<void(TfrmMain&)> move;
+    } cases[] = {
+        {"seven steps of window 1",
+         [](TfrmMain& m) {
+             m.Target = 0;
+             for (int i = 0; i < 7; ++i)
+                 m.mnuControlNextClick(m.btnNextFrame);
+             m.Target = kAllWindows;
+         }},
+        {"a seek of window 2",
+         [](TfrmMain& m) {
+             m.Target = 1;
+             m.tbSeekBar->SetPosition(40); // the bar's handler seeks
+             m.Target = kAllWindows;
+         }},
+    };
+    Open(0, fixturePath("h264_25.mp4"));
+    Open(1, fixturePath("h264_25.mp4"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.mnuControlStopClick(form.btnStop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 0 && Shown(1) == 0; }, kTimeoutMs));
+        c.move(form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) != Shown(1); }, kTimeoutMs));
+        EXPECT_TRUE(form.btnStop->isEnabled());
+
+        form.mnuControlStopClick(form.btnStop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 0 && Shown(1) == 0; }, kTimeoutMs))
+            << "shown " << Shown(0) << " and " << Shown(1);
+        EXPECT_EQ(form.Players[0]->PlayState(), kStopped);
+        EXPECT_EQ(form.Players[1]->PlayState(), kStopped);
+        EXPECT_EQ(form.Players[0]->CurrentPosition(), 0);
+        EXPECT_EQ(form.Players[1]->CurrentPosition(), 0);
+
+        PlayWithDelayAndPause();
+        EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
+    }
 }
 
 // Four windows step together from their picture caches: the handler has

@@ -93,7 +93,7 @@ void TfrmMain::mnuControlBeforeClick(QObject*) {
 void TfrmMain::mnuControlNextClick(QObject*) {
     for (int i = 0; i < kWindowCount; ++i) {
         if (IsTargetWindow(i) && IsOpenWindow(i) &&
-            Players[i]->MediaLength() > Players[i]->CurrentPosition()) {
+            Players[i]->CurrentPosition() < Players[i]->MediaLength() - 1) {
             Players[i]->setCurrentPosition(Players[i]->CurrentPosition() + 1);
         }
     }
@@ -110,7 +110,7 @@ void TfrmMain::mnuControlRewClick(QObject*) {
 void TfrmMain::mnuControlFFClick(QObject*) {
     for (int i = 0; i < kWindowCount; ++i) {
         if (IsTargetWindow(i) && IsOpenWindow(i)) {
-            Players[i]->setCurrentPosition(Players[i]->MediaLength());
+            Players[i]->setCurrentPosition(Players[i]->MediaLength() - 1);
         }
     }
 }

@@ -776,7 +776,9 @@ void MpvEngine::handleEndReached() {
     endOfFile_ = false;
     endDeciding_ = true;
     setPause(true); // as mpv is at the end: its clock stops
-    reportPosition(facts_.frames);
+    // The last frame that went up, which the probe's count may not reach.
+    const std::int64_t shown = facts_.width != 0 ? renderer_->shownFrame() : -1;
+    reportPosition(shown >= 0 ? clampedFrame(shown) : std::max(0.0, facts_.frames - 1));
     setPlayState(EnginePlayState::Stopped);
     endDeciding_ = false;
     updateLock();
@@ -889,14 +891,13 @@ void MpvEngine::failOpening(const char* reason) {
 }
 
 void MpvEngine::seekTo(double frame, bool behind) {
-    const double target = std::clamp(std::trunc(frame), 0.0, facts_.frames);
+    const double target = std::clamp(std::trunc(frame), 0.0, std::max(0.0, facts_.frames - 1));
     atEnd_ = false;
     endOfFile_ = false;
     rejoinPending_ = false;
     wentRound_ = false;
     reportPosition(target);
-    // The end position shows the last frame.
-    seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
+    seekShown_ = static_cast<std::int64_t>(target);
     renderer_->expectFrame(seekShown_);
     if (behind)
         deferSeek();

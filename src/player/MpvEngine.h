@@ -45,6 +45,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
+    bool atEnd() const override { return atEnd_; }
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
     void setAutoStart(bool on) override;

@@ -57,7 +57,7 @@ TEST(ButtonRedrawRule, ZeroesTheLabelsOfClosedTargetWindowsOnly) {
     EXPECT_FALSE(e.zeroLabels[2] || e.zeroLabels[3]);
 }
 
-TEST(SeekMaxRule, LargestWholeLengthAndLabels) {
+TEST(SeekMaxRule, LastFrameOfTheLongestAndLengthLabels) {
     const int32_t none[kWindowCount] = {};
     const double zero[kWindowCount] = {};
     SeekRange r = SeekMaxRule(kTwo, none, zero);
@@ -70,15 +70,15 @@ TEST(SeekMaxRule, LargestWholeLengthAndLabels) {
     const int32_t opened[kWindowCount] = {1, 1, 1, 0};
     const double lengths[kWindowCount] = {300.0, 1200.5, 5000.0, 0};
     r = SeekMaxRule(kTwo, opened, lengths);
-    EXPECT_EQ(r.max, 1200);
+    EXPECT_EQ(r.max, 1199);
     EXPECT_EQ(r.maxLabel[0], "300");
     EXPECT_EQ(r.maxLabel[1], "1200.5");
 
     r = SeekMaxRule(kFour, opened, lengths);
-    EXPECT_EQ(r.max, 5000);
+    EXPECT_EQ(r.max, 4999);
     EXPECT_EQ(r.maxLabel[3], "0");
 
-    const double shortOnes[kWindowCount] = {0.5, 0.25, 0, 0};
+    const double shortOnes[kWindowCount] = {0.5, 1, 0, 0};
     EXPECT_EQ(SeekMaxRule(kTwo, opened, shortOnes).max, 1);
 }
 

@@ -7,6 +7,7 @@
 #include "MainUnit.h"
 #include "MpvEngine.h"
 #include "PictureCache.h"
+#include "SnapshotResult.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -173,6 +174,53 @@ TEST_F(PlaybackMediaTest, StopAfterAStepOrASeekGoesBackToTheFirstFrame) {
 
         PlayWithDelayAndPause();
         EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
+    }
+}
+
+// However a window gets to the end, its counter, its position and the name
+// of its snapshot are the last frame on the screen, and a step back shows
+// the frame before it.
+TEST_F(PlaybackMediaTest, AtTheEndTheCounterIsTheLastFrameAndAStepBackShowsTheOneBefore) {
+    constexpr int kLast = kShortFrames - 1;
+    const struct {
+        const char* name;
+        std::function<void(TfrmMain&)> toEnd;
+    } cases[] = {
+        {"the jump to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }},
+        {"the seek bar at its end",
+         [](TfrmMain& m) { m.tbSeekBar->SetPosition(m.tbSeekBar->maximum()); }},
+        {"steps past the last frame",
+         [](TfrmMain& m) {
+             for (int i = 0; i < 3; ++i)
+                 m.mnuControlNextClick(m.btnNextFrame);
+         }},
+        {"playing to the end", [](TfrmMain& m) { m.mnuControlPlayClick(m.btnPlay); }},
+    };
+    Open(0, fixturePath("h264_short.mp4"));
+    EXPECT_EQ(form.tbSeekBar->maximum(), kLast);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Players[0]->setCurrentPosition(kLast - 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast - 2; }, kTimeoutMs));
+        c.toEnd(form);
+        ASSERT_TRUE(PollFor([&] { return form.Players[0]->PlayState() == kStopped; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast; }, kTimeoutMs));
+        form.tmrTimerTimer(form.tmrTimer);
+        EXPECT_EQ(form.NowFrameLabels[0]->text(), QString::number(kLast));
+        EXPECT_EQ(form.Players[0]->CurrentPosition(), kLast);
+        EXPECT_EQ(form.tbSeekBar->Position(), kLast);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const SnapshotResult saved = form.SaveSnapshots(folder.path());
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        const QString name = folder.filePath(QStringLiteral("h264_short_%1.png").arg(kLast));
+        EXPECT_TRUE(saved.files.contains(name)) << saved.files.join(' ').toStdString();
+
+        form.mnuControlBeforeClick(form.btnBeforeFrame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast - 1; }, kTimeoutMs))
+            << "shown " << Shown(0);
+        form.tmrTimerTimer(form.tmrTimer);
+        EXPECT_EQ(form.NowFrameLabels[0]->text(), QString::number(kLast - 1));
     }
 }
 

@@ -158,12 +158,12 @@ TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
         {"back", [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); }, 10, 9},
         {"back at 0", [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); }, 0, 0},
         {"forward", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 10, 11},
-        {"forward at the end", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 300,
-         300},
-        {"forward to the end", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 299,
-         300},
+        {"forward at the last frame", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
+         299, 299},
+        {"forward to the last frame", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
+         298, 299},
         {"rewind", [](TfrmMain& m) { m.mnuControlRewClick(m.btnRewToTop); }, 123, 0},
-        {"to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }, 123, 300},
+        {"to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }, 123, 299},
     };
     Open(0, 300);
     for (const Case& c : cases) {

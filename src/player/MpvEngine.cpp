@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace velarion {
@@ -324,14 +325,19 @@ void MpvEngine::halt(EnginePlayState state) {
     }
     if (openState_ != EngineOpenState::Open)
         return;
+    // Read while the player still has its place on the clock.
+    const std::int64_t onScreen = renderer_->dueFrame();
+    const bool onClock = onClock_;
     cancelHeldStart();
-    if (playState_ == EnginePlayState::Playing && unpaused_) {
+    if (playState_ == EnginePlayState::Playing && (unpaused_ || onClock)) {
         // mpv has decoded past the frame on the screen: the picture stays
         // while it seeks back to it, so that the halt lands on that frame.
-        // A seek under way lands where it was going; a player late on the
-        // window's clock lands where the clock is.
-        const std::int64_t onScreen = renderer_->dueFrame();
-        const double shown = onScreen >= 0 && !seekPending_ ? clampedFrame(onScreen) : position_;
+        // A seek under way lands where it was going, unless made while
+        // playing (its target came from a position that may have been a
+        // frame old); a player late on the window's clock lands where the
+        // clock is.
+        const double shown =
+            onScreen >= 0 && (!seekPending_ || onClock) ? clampedFrame(onScreen) : position_;
         renderer_->setHeld(true);
         setPause(true);
         seekTo(shown);
@@ -353,7 +359,7 @@ void MpvEngine::seek(double frame) {
     if (openState_ != EngineOpenState::Open)
         return;
     if (playState_ == EnginePlayState::Playing) {
-        seekTo(frame);
+        seekOnClock(frame);
         return;
     }
     // A step onto a cached frame shows it at once; libmpv seeks to it behind it.
@@ -905,6 +911,32 @@ void MpvEngine::seekTo(double frame, bool behind) {
         issueSeek();
 }
 
+// While playing, mpv goes on past the frame asked for before the seek has
+// landed, and numbers that the renderer gives its frames meanwhile would be
+// guesses: the player halts, seeks as when paused, and starts again once
+// landed (with any other player's seek of the moment), keeping its place on
+// the window's clock moved on by the step, so that every other player keeps
+// its offset to it.
+void MpvEngine::seekOnClock(double frame) {
+    const double from = position_;
+    onClock_ = true;
+    setPause(true);
+    // Every player that seeks at this moment puts its new frame up as they start.
+    renderer_->setHeld(true);
+    seekTo(frame);
+    renderer_->shift(seekShown_ - static_cast<std::int64_t>(from), seekShown_ + 1);
+    if (!startHeld_)
+        holdStart();
+}
+
+// Its picture goes up now if the seek has landed, else as it lands.
+void MpvEngine::endSeekOnClock() {
+    if (!std::exchange(onClock_, false) || !renderer_ || seekPending_)
+        return;
+    renderer_->anchor(seekShown_);
+    renderer_->setHeld(false);
+}
+
 // Steps held down come faster than libmpv seeks; each seek would start its
 // decoding again from the key frame, taking the processor from the cache's
 // decoder. libmpv goes to the frame once the steps pause.
@@ -956,7 +988,8 @@ void MpvEngine::retrySeek() {
 void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingRestart_ = false;
-    if (renderer_) {
+    // Halted on the clock, the picture waits for the start (seekOnClock).
+    if (renderer_ && !onClock_) {
         if (!unpaused_)
             renderer_->anchor(seekShown_);
         renderer_->setHeld(false);
@@ -984,6 +1017,7 @@ void MpvEngine::holdStart() {
         [this] {
             startHeld_ = false;
             wentRound_ = false;
+            endSeekOnClock();
             if (openState_ == EngineOpenState::Open)
                 setPause(false);
         });
@@ -1000,6 +1034,7 @@ void MpvEngine::followSteps(StepDirection direction, bool cancel) {
 void MpvEngine::cancelHeldStart() {
     rejoinPending_ = false; // a rewind's start goes with it
     wentRound_ = false;
+    endSeekOnClock();
     if (!startHeld_)
         return;
     startHeld_ = false;
@@ -1011,8 +1046,9 @@ void MpvEngine::updateLock() {
         return;
     if (endDeciding_)
         return;
-    const bool locked = openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
-                        (rejoinPending_ || wentRound_ || (unpaused_ && !seekPending_ && !atEnd_));
+    const bool locked =
+        openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
+        (rejoinPending_ || wentRound_ || onClock_ || (unpaused_ && !seekPending_ && !atEnd_));
     const auto period = std::chrono::microseconds(
         facts_.frameRate > 0 ? static_cast<std::int64_t>(std::llround(1e6 / facts_.frameRate)) : 0);
     renderer_->setLocked(locked, period, static_cast<std::int64_t>(facts_.frames) - 1);

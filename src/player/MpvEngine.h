@@ -99,6 +99,8 @@ private:
 
     // behind: the picture is already up; libmpv may go there a little later.
     void seekTo(double frame, bool behind = false);
+    void seekOnClock(double frame);
+    void endSeekOnClock();
     void issueSeek();
     void deferSeek();
     bool frameLanded(std::int64_t frame) const;
@@ -173,6 +175,7 @@ private:
     bool endDeciding_ = false;
     bool rejoinPending_ = false;
     bool wentRound_ = false;
+    bool onClock_ = false;       // halted for a seek while playing, keeping its place
     bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
     double speed_ = 1.0;         // as last told to mpv
     bool unpaused_ = false;      // as last told to mpv

@@ -94,6 +94,19 @@ void PresentationGate::rejoin(Member& member, std::int64_t next, std::chrono::mi
     changed_.notify_all();
 }
 
+void PresentationGate::shift(Member& member, std::int64_t frames, std::int64_t next) {
+    std::lock_guard lock(mutex_);
+    if (!member.active)
+        return;
+    member.origin -= frames * member.period;
+    member.next = next;
+    member.waiting = false; // a picture of before the seek never goes up
+    member.skewKnown = false;
+    starting_ = Clock::now() + kStartPatience;
+    advance(false);
+    changed_.notify_all();
+}
+
 void PresentationGate::publish(Member& member) {
     member.waiting = false;
     member.next = member.frame + 1;

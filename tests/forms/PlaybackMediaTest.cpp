@@ -177,6 +177,41 @@ TEST_F(PlaybackMediaTest, StopAfterAStepOrASeekGoesBackToTheFirstFrame) {
     }
 }
 
+// Frame steps while both windows play, in bursts of any rhythm and with a
+// pause right after the last: each window halts on the frame it reports,
+// and the second is still its start delay ahead, plus its own steps.
+TEST_F(PlaybackMediaTest, StepsWhilePlayingKeepTheOffsetAndAPauseAfterThemLandsOnIt) {
+    Open(0, fixturePath("tone_440.mp4"));
+    Open(1, fixturePath("tone_440.mp4"));
+    form.DelayFrames[1] = 10;
+    form.mnuControlPlayClick(form.btnPlay);
+    form.DelayFrames[1] = 0;
+    int offset = 10;
+    const struct {
+        int gapMs;
+        int target;
+    } cases[] = {{0, kAllWindows}, {40, kAllWindows}, {150, kAllWindows}, {0, 1}, {60, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gapMs << " ms, target " << c.target);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) >= 5; }, kTimeoutMs));
+        form.Target = c.target;
+        for (int step : {+1, -1, +1, +1}) {
+            if (step > 0)
+                form.mnuControlNextClick(form.btnNextFrame);
+            else
+                form.mnuControlBeforeClick(form.btnBeforeFrame);
+            QTest::qWait(c.gapMs);
+        }
+        offset += c.target == 1 ? 2 : c.target == 0 ? -2 : 0;
+        form.Target = kAllWindows;
+        form.mnuControlPauseClick(form.btnPause);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
+            << "shown " << Shown(0) << " and " << Shown(1);
+        EXPECT_EQ(Shown(1) - Shown(0), offset) << "shown " << Shown(0) << " and " << Shown(1);
+        form.mnuControlPlayClick(form.btnPlay);
+    }
+}
+
 // However a window gets to the end, its counter, its position and the name
 // of its snapshot are the last frame on the screen, and a step back shows
 // the frame before it.

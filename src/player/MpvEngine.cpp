@@ -929,12 +929,14 @@ void MpvEngine::seekOnClock(double frame) {
         holdStart();
 }
 
-// Its picture goes up now if the seek has landed, else as it lands.
+// Its picture goes up now if the seek has landed, else as it lands; so does
+// the end, if the seek went there.
 void MpvEngine::endSeekOnClock() {
     if (!std::exchange(onClock_, false) || !renderer_ || seekPending_)
         return;
     renderer_->anchor(seekShown_);
     renderer_->setHeld(false);
+    checkEnd();
 }
 
 // Steps held down come faster than libmpv seeks; each seek would start its
@@ -995,11 +997,17 @@ void MpvEngine::seekLanded() {
         renderer_->setHeld(false);
     }
     updateLock();
+    if (!onClock_)
+        checkEnd();
+    if (startHeld_)
+        startGate_->check();
+}
+
+// The end may have come while the seek was on its way.
+void MpvEngine::checkEnd() {
     if (playState_ == EnginePlayState::Playing)
         getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
                     replyData(kReplyEndCheck, seekGeneration_));
-    if (startHeld_)
-        startGate_->check();
 }
 
 void MpvEngine::setDemuxerOffset(double seconds) {

@@ -106,6 +106,7 @@ private:
     bool frameLanded(std::int64_t frame) const;
     void retrySeek();
     void seekLanded();
+    void checkEnd();
     void setDemuxerOffset(double seconds);
     void setPause(bool pause);
     // Whether this player's new pictures wait for the gate's other players.

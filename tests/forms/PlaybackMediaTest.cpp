@@ -230,6 +230,11 @@ TEST_F(PlaybackMediaTest, AtTheEndTheCounterIsTheLastFrameAndAStepBackShowsTheOn
                  m.mnuControlNextClick(m.btnNextFrame);
          }},
         {"playing to the end", [](TfrmMain& m) { m.mnuControlPlayClick(m.btnPlay); }},
+        {"the jump to the end while playing",
+         [](TfrmMain& m) {
+             m.mnuControlPlayClick(m.btnPlay);
+             m.mnuControlFFClick(m.btnFFToFin);
+         }},
     };
     Open(0, fixturePath("h264_short.mp4"));
     EXPECT_EQ(form.tbSeekBar->maximum(), kLast);

@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace velarion {
@@ -22,6 +23,7 @@ TransportEnable ButtonRedrawRule(int target, const bool present[kWindowCount],
         switch (playState[i]) {
         case kStopped:
             e.play = true;
+            e.stop = true; // back to frame 0
             break;
         case kPaused:
             e.play = true;
@@ -48,7 +50,8 @@ SeekRange SeekMaxRule(const bool present[kWindowCount], const int32_t opened[kWi
         }
         range.setLabel[i] = true;
         if (opened[i] == 1) {
-            v = Larger(v, static_cast<uint32_t>(WholeFrame(mediaLength[i])));
+            // The bar's end is the last frame.
+            v = Larger(v, static_cast<uint32_t>(std::max(WholeFrame(mediaLength[i]) - 1, 0)));
             range.maxLabel[i] = FormatGeneral(mediaLength[i]);
         } else {
             range.maxLabel[i] = "0";

@@ -251,9 +251,7 @@ bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) {
         // frame moves on anyway.
         if (player->PictureWidth() == 0 || player->PlayState() == kPlaying)
             continue;
-        const std::int64_t last = WholeFrame(player->MediaLength()) - 1;
-        const std::int64_t due =
-            std::min<std::int64_t>(WholeFrame(player->CurrentPosition()), last);
+        const std::int64_t due = WholeFrame(player->CurrentPosition());
         if (player->ShownFrame() != due || !PaintedOrAsked(w, due))
             return false;
     }
@@ -342,8 +340,7 @@ ControlDispatcher::Outcome ControlDispatcher::Play(const ControlArguments& argum
             const TMediaPlayer2* player = form_.Players[w];
             // A short clip may have played to its end already.
             return player == nullptr || player->PlayState() == kPlaying ||
-                   (player->PlayState() == kStopped &&
-                    player->CurrentPosition() >= player->MediaLength());
+                   (player->PlayState() == kStopped && player->AtEnd());
         });
     });
 }

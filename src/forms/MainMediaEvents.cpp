@@ -36,8 +36,7 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
 
 void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState) {
     const int w = Sender->Tag;
-    const bool endOfMedium = OldState == kPlaying && NewState == kStopped &&
-                             Sender->MediaLength() == Sender->CurrentPosition();
+    const bool endOfMedium = OldState == kPlaying && NewState == kStopped && Sender->AtEnd();
     if (endOfMedium) {
         // The next entry opens as part of this step, not as a new open.
         OpenStateChangeDetached detached(*Sender);

@@ -82,7 +82,7 @@ void TfrmMain::tbSeekBarChange(QObject*) {
         }
         TMediaPlayer2* player = Players[i];
         const int state = player->PlayState();
-        player->setCurrentPosition(std::min(v, WholeFrame(player->MediaLength())));
+        player->setCurrentPosition(std::min(v, WholeFrame(player->MediaLength()) - 1));
         NowFrameLabels[i]->setText(
             QString::fromStdString(FormatGeneral(player->CurrentPosition())));
         RestorePlayState(*this, i, state);

@@ -75,6 +75,9 @@ void TfrmMain::mnuControlStopClick(QObject* Sender) {
         if (state == kPaused || state == kPlaying) {
             Players[i]->Stop();
             Players[i]->setCurrentPosition(0);
+        } else if (state == kStopped && Players[i]->CurrentPosition() != 0) {
+            // Stopped after a step or a seek: the next start begins at 0 too.
+            Players[i]->setCurrentPosition(0);
         }
     }
 }
@@ -90,7 +93,7 @@ void TfrmMain::mnuControlBeforeClick(QObject*) {
 void TfrmMain::mnuControlNextClick(QObject*) {
     for (int i = 0; i < kWindowCount; ++i) {
         if (IsTargetWindow(i) && IsOpenWindow(i) &&
-            Players[i]->MediaLength() > Players[i]->CurrentPosition()) {
+            Players[i]->CurrentPosition() < Players[i]->MediaLength() - 1) {
             Players[i]->setCurrentPosition(Players[i]->CurrentPosition() + 1);
         }
     }
@@ -107,7 +110,7 @@ void TfrmMain::mnuControlRewClick(QObject*) {
 void TfrmMain::mnuControlFFClick(QObject*) {
     for (int i = 0; i < kWindowCount; ++i) {
         if (IsTargetWindow(i) && IsOpenWindow(i)) {
-            Players[i]->setCurrentPosition(Players[i]->MediaLength());
+            Players[i]->setCurrentPosition(Players[i]->MediaLength() - 1);
         }
     }
 }

@@ -61,7 +61,7 @@ void FakeEngine::finishOpening(std::uint64_t generation, const std::string& path
     facts_ = {static_cast<double>(medium->frames), medium->frameRate, medium->width,
               medium->height};
     openState_ = EngineOpenState::Open;
-    setPosition(pendingSeek_ ? std::min(*pendingSeek_, facts_.frames) : 0);
+    setPosition(pendingSeek_ ? std::min(*pendingSeek_, lastFrame()) : 0);
     setPlayState(wanted_);
     if (generation != generation_)
         return;
@@ -90,7 +90,7 @@ void FakeEngine::play() {
         wanted_ = EnginePlayState::Playing;
     if (openState_ != EngineOpenState::Open)
         return;
-    if (position_ >= facts_.frames) {
+    if (atEnd_) {
         if (!autoRewind_)
             return;
         setPosition(0);
@@ -122,7 +122,7 @@ void FakeEngine::seek(double frame) {
     }
     if (openState_ != EngineOpenState::Open)
         return;
-    setPosition(std::clamp(std::trunc(frame), 0.0, facts_.frames));
+    setPosition(std::clamp(std::trunc(frame), 0.0, lastFrame()));
     if (listener_)
         listener_->engineFrameReady();
 }
@@ -154,7 +154,7 @@ void FakeEngine::setRenderSize(QSize size) {
 std::int64_t FakeEngine::shownFrame() const {
     if (openState_ != EngineOpenState::Open || facts_.width <= 0 || facts_.height <= 0)
         return -1;
-    return static_cast<std::int64_t>(std::min(position_, facts_.frames - 1));
+    return static_cast<std::int64_t>(position_);
 }
 
 QImage FakeEngine::picture() const {
@@ -163,7 +163,7 @@ QImage FakeEngine::picture() const {
     QSize size = renderSize_.isEmpty() ? QSize(facts_.width, facts_.height) : renderSize_;
     QImage image(size, QImage::Format_RGB32);
     image.fill(QColor(128, 128, 128));
-    const int frame = static_cast<int>(std::min(position_, facts_.frames - 1));
+    const int frame = static_cast<int>(position_);
     const int blocks = 12;
     QPainter painter(&image);
     for (int bit = 0; bit < blocks; ++bit) {
@@ -178,16 +178,14 @@ QImage FakeEngine::picture() const {
 void FakeEngine::advance(int frames) {
     if (playState_ != EnginePlayState::Playing || frames <= 0)
         return;
-    if (position_ + frames < facts_.frames) {
-        setPosition(position_ + frames);
-        if (listener_)
-            listener_->engineFrameReady();
-        return;
-    }
-    setPosition(facts_.frames);
+    const double next = std::min(position_ + frames, lastFrame());
+    setPosition(next);
     if (listener_)
         listener_->engineFrameReady();
-    setPlayState(EnginePlayState::Stopped);
+    if (next == lastFrame()) {
+        atEnd_ = true;
+        setPlayState(EnginePlayState::Stopped);
+    }
 }
 
 void FakeEngine::setPlayState(EnginePlayState state) {
@@ -199,9 +197,14 @@ void FakeEngine::setPlayState(EnginePlayState state) {
 }
 
 void FakeEngine::setPosition(double frame) {
+    atEnd_ = false;
     position_ = frame;
     if (listener_)
         listener_->enginePositionChanged(frame);
+}
+
+double FakeEngine::lastFrame() const {
+    return std::max(0.0, facts_.frames - 1);
 }
 
 } // namespace velarion

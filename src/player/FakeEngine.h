@@ -13,7 +13,7 @@
 //   player.setFileName("/media/a.mp4");   // open-state event 0 -> 5 before this returns
 //   QCoreApplication::processEvents();    // 5 -> 6
 //   player.Play();
-//   fake.advance(100);                   // play-state event 2 -> 0, position == length == 100
+//   fake.advance(99);                    // play-state event 2 -> 0 at the last frame, 99
 //   EXPECT_EQ(fake.calls(), (std::vector<std::string>{"open /media/a.mp4", "play"}));
 
 #include "MediaEngine.h"
@@ -54,11 +54,11 @@ private:
 // - play/pause/stop set the play state at once and report it when it changes;
 //   stop keeps the position. While opening they choose the play state the
 //   open ends in; with no medium they do nothing.
-// - seek(frame) clamps to 0..frames, truncates to a whole frame and reports
-//   the position at once; the play state is kept. While opening, the open
-//   ends on that frame.
-// - play() at the end (position == frames) rewinds to 0 first when AutoRewind
-//   is on, and does nothing when it is off.
+// - seek(frame) clamps to 0..frames - 1, truncates to a whole frame and
+//   reports the position at once; the play state is kept. While opening, the
+//   open ends on that frame.
+// - play() at the end (played to the last frame) rewinds to 0 first when
+//   AutoRewind is on, and does nothing when it is off.
 // - close() reports Stopped (if it was not) and Closed; position and facts
 //   become 0.
 // - picture(): the frame number in the test media's pattern (12 blocks across
@@ -76,6 +76,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
+    bool atEnd() const override { return atEnd_; }
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
     void setAutoStart(bool on) override;
@@ -85,7 +86,7 @@ public:
     std::int64_t shownFrame() const override;
 
     // Moves time on by frames while playing (nothing otherwise). Reaching the
-    // end reports position == frames, then play state Stopped.
+    // last frame is the end: it reports that frame, then play state Stopped.
     void advance(int frames);
 
     // The calls received, in order, one string each: "open <path>", "close",
@@ -104,6 +105,7 @@ private:
     void finishOpening(std::uint64_t generation, const std::string& path);
     void setPlayState(EnginePlayState state);
     void setPosition(double frame);
+    double lastFrame() const;
 
     std::shared_ptr<const FakeMediaLibrary> library_;
     MediaEngineListener* listener_ = nullptr;
@@ -112,6 +114,7 @@ private:
     EnginePlayState playState_ = EnginePlayState::Stopped;
     MediaFacts facts_;
     double position_ = 0;
+    bool atEnd_ = false;
     bool muted_ = false;
     int volume_ = 0;
     bool autoStart_ = true;

@@ -46,21 +46,18 @@ double FrameClock::timeOf(std::int64_t frame) const {
 std::int64_t FrameClock::offsetUs(std::int64_t frame) const {
     if (index)
         return std::llround((timeOf(frame) - t0) * 1e6);
-    return rate > 0 ? std::llround(static_cast<double>(frame) * 1e6 / rate) : 0;
+    // A whole period a frame: players of one rate meet on the same
+    // microsecond whatever frame each is on.
+    return frame * periodUs();
 }
 
 std::int64_t FrameClock::frameAtOffsetUs(std::int64_t offset) const {
-    if (offset < 0 || !(rate > 0))
+    const std::int64_t period = periodUs();
+    if (offset < 0 || period <= 0)
         return -1;
     if (index)
         return index->frameAt(index->timeOf(0) + static_cast<double>(offset) / 1e6);
-    // The frame whose start is at or before the offset, whatever the rounding of offsetUs.
-    auto frame = static_cast<std::int64_t>(std::floor(static_cast<double>(offset) * rate / 1e6));
-    while (frame > 0 && offsetUs(frame) > offset)
-        --frame;
-    while (offsetUs(frame + 1) <= offset)
-        ++frame;
-    return frame;
+    return offset / period;
 }
 
 std::int64_t FrameClock::periodUs() const {

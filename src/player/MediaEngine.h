@@ -1,8 +1,8 @@
 #pragma once
 // The playback engine behind one player: it opens a local file, plays it,
 // seeks to exact frames and renders pictures. Positions count frames from the
-// first frame of the medium (0); a medium of N frames ends at position N,
-// which shows its last frame N - 1.
+// first frame of the medium (0) to its last, N - 1 of a medium of N frames,
+// which is also where it ends.
 
 #include <QImage>
 #include <QSize>
@@ -40,7 +40,7 @@ public:
     // Main thread, while Open: the medium's frames have been counted one by
     // one, and its facts are these from now on.
     virtual void engineFactsChanged(const MediaFacts& facts) = 0;
-    // Any thread: the frame now shown, or the end position after the end.
+    // Any thread: the frame now shown.
     virtual void enginePositionChanged(double frame) = 0;
     // Any thread: picture() holds a new picture.
     virtual void engineFrameReady() = 0;
@@ -67,7 +67,10 @@ public:
     virtual void play() = 0; // from the end, AutoRewind starts again at frame 0
     virtual void pause() = 0;
     virtual void stop() = 0;             // halts and keeps the position
-    virtual void seek(double frame) = 0; // exact; clamped to 0..frames; reported at once
+    virtual void seek(double frame) = 0; // exact; clamped to 0..frames - 1; reported at once
+    // The medium has played to its end and stopped there; a seek, an open or
+    // a close ends that. Stopping on the last frame is not the end.
+    virtual bool atEnd() const = 0;
 
     virtual void setMute(bool mute) = 0;
     virtual void setVolume(int hundredthsOfDecibel) = 0; // 0 full, -10000 silent

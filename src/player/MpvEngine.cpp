@@ -308,14 +308,19 @@ void MpvEngine::halt(EnginePlayState state) {
     }
     if (openState_ != EngineOpenState::Open)
         return;
+    // Read while the player still has its place on the clock.
+    const std::int64_t onScreen = renderer_->dueFrame();
+    const bool onClock = onClock_;
     cancelHeldStart();
-    if (playState_ == EnginePlayState::Playing && unpaused_) {
+    if (playState_ == EnginePlayState::Playing && (unpaused_ || onClock)) {
         // mpv has decoded past the frame on the screen: the picture stays
         // while it seeks back to it, so that the halt lands on that frame.
-        // A seek under way lands where it was going; a player late on the
-        // window's clock lands where the clock is.
-        const std::int64_t onScreen = renderer_->dueFrame();
-        const double shown = onScreen >= 0 && !seekPending_ ? clampedFrame(onScreen) : position_;
+        // A seek under way lands where it was going, unless made while
+        // playing (its target came from a position that may have been a
+        // frame old); a player late on the window's clock lands where the
+        // clock is.
+        const double shown =
+            onScreen >= 0 && (!seekPending_ || onClock) ? clampedFrame(onScreen) : position_;
         renderer_->setHeld(true);
         setPause(true);
         seekTo(shown);
@@ -338,7 +343,7 @@ void MpvEngine::seek(double frame) {
     if (openState_ != EngineOpenState::Open)
         return;
     if (playState_ == EnginePlayState::Playing) {
-        seekTo(frame);
+        seekOnClock(frame);
         return;
     }
     // A step onto a cached frame shows it at once; libmpv seeks to it behind it.
@@ -809,7 +814,9 @@ void MpvEngine::handleEndReached() {
     endOfFile_ = false;
     endDeciding_ = true;
     setPause(true); // as mpv is at the end: its clock stops
-    reportPosition(facts_.frames);
+    // The last frame that went up, which the probe's count may not reach.
+    const std::int64_t shown = facts_.width != 0 ? renderer_->shownFrame() : -1;
+    reportPosition(shown >= 0 ? clampedFrame(shown) : std::max(0.0, facts_.frames - 1));
     setPlayState(EnginePlayState::Stopped);
     endDeciding_ = false;
     updateLock();
@@ -988,19 +995,46 @@ void MpvEngine::failOpening(const char* reason) {
 }
 
 void MpvEngine::seekTo(double frame, bool behind) {
-    const double target = std::clamp(std::trunc(frame), 0.0, facts_.frames);
+    const double target = std::clamp(std::trunc(frame), 0.0, std::max(0.0, facts_.frames - 1));
     atEnd_ = false;
     endOfFile_ = false;
     rejoinPending_ = false;
     wentRound_ = false;
     reportPosition(target);
-    // The end position shows the last frame.
-    seekShown_ = static_cast<std::int64_t>(std::min(target, std::max(0.0, facts_.frames - 1)));
+    seekShown_ = static_cast<std::int64_t>(target);
     renderer_->expectFrame(seekShown_);
     if (behind)
         deferSeek();
     else
         issueSeek();
+}
+
+// While playing, mpv goes on past the frame asked for before the seek has
+// landed, and numbers that the renderer gives its frames meanwhile would be
+// guesses: the player halts, seeks as when paused, and starts again once
+// landed (with any other player's seek of the moment), keeping its place on
+// the window's clock moved on by the step, so that every other player keeps
+// its offset to it.
+void MpvEngine::seekOnClock(double frame) {
+    const double from = position_;
+    onClock_ = true;
+    setPause(true);
+    // Every player that seeks at this moment puts its new frame up as they start.
+    renderer_->setHeld(true);
+    seekTo(frame);
+    renderer_->shift(seekShown_ - static_cast<std::int64_t>(from), seekShown_ + 1);
+    if (!startHeld_)
+        holdStart();
+}
+
+// Its picture goes up now if the seek has landed, else as it lands; so does
+// the end, if the seek went there.
+void MpvEngine::endSeekOnClock() {
+    if (!std::exchange(onClock_, false) || !renderer_ || seekPending_)
+        return;
+    renderer_->anchor(seekShown_);
+    renderer_->setHeld(false);
+    checkEnd();
 }
 
 // Steps held down come faster than libmpv seeks; each seek would start its
@@ -1057,18 +1091,25 @@ void MpvEngine::seekLanded() {
     seekPending_ = false;
     awaitingSeekStart_ = false;
     awaitingRestart_ = false;
-    if (renderer_) {
+    // Halted on the clock, the picture waits for the start (seekOnClock).
+    if (renderer_ && !onClock_) {
         if (!unpaused_)
             renderer_->anchor(seekShown_);
         renderer_->setHeld(false);
     }
     updateLock();
-    if (playState_ == EnginePlayState::Playing)
-        getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
-                    replyData(kReplyEndCheck, seekGeneration_));
+    if (!onClock_)
+        checkEnd();
     if (startHeld_)
         startGate_->check();
     adoptIndex();
+}
+
+// The end may have come while the seek was on its way.
+void MpvEngine::checkEnd() {
+    if (playState_ == EnginePlayState::Playing)
+        getProperty(mpvname::kEofReached, MPV_FORMAT_FLAG,
+                    replyData(kReplyEndCheck, seekGeneration_));
 }
 
 void MpvEngine::setDemuxerOffset(double seconds) {
@@ -1086,6 +1127,7 @@ void MpvEngine::holdStart() {
         [this] {
             startHeld_ = false;
             wentRound_ = false;
+            endSeekOnClock();
             if (openState_ == EngineOpenState::Open)
                 setPause(false);
         });
@@ -1102,6 +1144,7 @@ void MpvEngine::followSteps(StepDirection direction, bool cancel) {
 void MpvEngine::cancelHeldStart() {
     rejoinPending_ = false; // a rewind's start goes with it
     wentRound_ = false;
+    endSeekOnClock();
     if (!startHeld_)
         return;
     startHeld_ = false;
@@ -1113,8 +1156,9 @@ void MpvEngine::updateLock() {
         return;
     if (endDeciding_)
         return;
-    const bool locked = openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
-                        (rejoinPending_ || wentRound_ || (unpaused_ && !seekPending_ && !atEnd_));
+    const bool locked =
+        openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
+        (rejoinPending_ || wentRound_ || onClock_ || (unpaused_ && !seekPending_ && !atEnd_));
     renderer_->setLocked(locked, clock_, static_cast<std::int64_t>(facts_.frames) - 1);
 }
 

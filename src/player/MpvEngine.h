@@ -46,6 +46,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
+    bool atEnd() const override { return atEnd_; }
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
     void setAutoStart(bool on) override;
@@ -106,11 +107,14 @@ private:
 
     // behind: the picture is already up; libmpv may go there a little later.
     void seekTo(double frame, bool behind = false);
+    void seekOnClock(double frame);
+    void endSeekOnClock();
     void issueSeek();
     void deferSeek();
     bool frameLanded(std::int64_t frame) const;
     void retrySeek();
     void seekLanded();
+    void checkEnd();
     void setDemuxerOffset(double seconds);
     void setPause(bool pause);
     // Whether this player's new pictures wait for the gate's other players.
@@ -188,6 +192,7 @@ private:
     bool endDeciding_ = false;
     bool rejoinPending_ = false;
     bool wentRound_ = false;
+    bool onClock_ = false;       // halted for a seek while playing, keeping its place
     bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
     double speed_ = 1.0;         // as last told to mpv
     bool unpaused_ = false;      // as last told to mpv

@@ -145,6 +145,11 @@ void MpvRenderer::rejoin(std::int64_t frame) {
     gate_->rejoin(*member_, frame, clock_);
 }
 
+void MpvRenderer::shift(std::int64_t frames, std::int64_t next) {
+    if (member_)
+        gate_->shift(*member_, frames, next);
+}
+
 bool MpvRenderer::rejoining() const {
     std::lock_guard lock(mutex_);
     return rejoinFrame_ >= 0 && rejoinExpected_ == expected_;

@@ -86,6 +86,9 @@ public:
     // gate on the tick after the current one, however it is rendered (the
     // player rewinds to go round again).
     void rejoin(std::int64_t frame);
+    // Main thread: the player seeks by frames while it plays, and its next
+    // picture on the window's clock is of frame next (PresentationGate::shift).
+    void shift(std::int64_t frames, std::int64_t next);
     // Any thread. The frame given to rejoin() has not gone up yet.
     bool rejoining() const;
     // Any thread. How far this player's clock runs behind the earliest of the

@@ -94,6 +94,21 @@ void PresentationGate::rejoin(Member& member, std::int64_t next, const FrameCloc
     changed_.notify_all();
 }
 
+void PresentationGate::shift(Member& member, std::int64_t frames, std::int64_t next) {
+    std::lock_guard lock(mutex_);
+    if (!member.active)
+        return;
+    // The frame it lands on (next - 1) is due when the one it left would have been.
+    const std::int64_t to = next - 1;
+    member.origin += member.clock.offsetUs(to - frames) - member.clock.offsetUs(to);
+    member.next = next;
+    member.waiting = false; // a picture of before the seek never goes up
+    member.skewKnown = false;
+    starting_ = Clock::now() + kStartPatience;
+    advance(false);
+    changed_.notify_all();
+}
+
 void PresentationGate::publish(Member& member) {
     member.waiting = false;
     member.next = member.frame + 1;

@@ -43,6 +43,10 @@ public:
     // ends, as if the rewind took no time; the others wait for it as for a
     // start.
     void rejoin(Member& member, std::int64_t next, const FrameClock& clock);
+    // A member that seeks while it plays moves on the clock by frames (a step
+    // forward: one frame further ahead of the others than before), and owes
+    // next; the others wait for it as for a start.
+    void shift(Member& member, std::int64_t frames, std::int64_t next);
 
     // Render thread: the picture of frame waits for its tick, or until the
     // deadline, then goes up. Returns false when the member stopped playing

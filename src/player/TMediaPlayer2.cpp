@@ -240,6 +240,10 @@ double TMediaPlayer2::MediaLength() const {
     return d_->toUnits(d_->length.load());
 }
 
+bool TMediaPlayer2::AtEnd() const {
+    return d_->engine->atEnd();
+}
+
 double TMediaPlayer2::FrameRate() const {
     return d_->frameRate;
 }

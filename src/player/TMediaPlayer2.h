@@ -48,6 +48,9 @@ public:
     double CurrentPosition() const;
     void setCurrentPosition(double frames); // exact seek
     double MediaLength() const;
+    // Main thread. Played to the end and stopped there, on the last frame;
+    // a seek, an open or a close ends it.
+    bool AtEnd() const;
     double FrameRate() const; // frames per second (the average); 0 while closed
     bool VariableRate() const;
     int PictureWidth() const;
@@ -82,7 +85,7 @@ public:
     QImage lastFrame() const;
     // The frame of the medium on the latest picture; -1 when unknown.
     std::int64_t ShownFrame() const;
-    // The frame of the medium at the position (the last one after the end).
+    // The frame of the medium at the position.
     std::int64_t PositionFrame() const;
     // Main thread. Paints show the engine's latest picture from now on, and
     // this player and its viewer paint again when it is new. The player

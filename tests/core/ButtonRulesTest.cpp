@@ -20,14 +20,15 @@ TEST(ButtonRedrawRule, EnablesWhatSomeTargetWindowCanDo) {
         {4, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, true, true, true, true},
         {0, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, false, true, true, true},
         {1, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, true, false, true, true},
-        {4, kTwo, {1, 0, 0, 0}, {kStopped, 0, 0, 0}, true, false, false, true},
+        // Stop takes a stopped window back to frame 0.
+        {4, kTwo, {1, 0, 0, 0}, {kStopped, 0, 0, 0}, true, false, true, true},
         // A transitional state only enables the frame commands.
         {4, kTwo, {1, 0, 0, 0}, {6, 0, 0, 0}, false, false, false, true},
         // Nothing open.
         {4, kTwo, {0, 0, 0, 0}, {kPlaying, kPlaying, 0, 0}, false, false, false, false},
         // Absent windows count for nothing even when their flags say open.
         {4, kTwo, {0, 0, 1, 1}, {0, 0, kPlaying, kPlaying}, false, false, false, false},
-        {3, kFour, {0, 0, 1, 1}, {0, 0, kPlaying, kStopped}, true, false, false, true},
+        {3, kFour, {0, 0, 1, 1}, {0, 0, kPlaying, kStopped}, true, false, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "target " << c.target << " states " << c.state[0]
@@ -56,7 +57,7 @@ TEST(ButtonRedrawRule, ZeroesTheLabelsOfClosedTargetWindowsOnly) {
     EXPECT_FALSE(e.zeroLabels[2] || e.zeroLabels[3]);
 }
 
-TEST(SeekMaxRule, LargestWholeLengthAndLabels) {
+TEST(SeekMaxRule, LastFrameOfTheLongestAndLengthLabels) {
     const int32_t none[kWindowCount] = {};
     const double zero[kWindowCount] = {};
     SeekRange r = SeekMaxRule(kTwo, none, zero);
@@ -69,15 +70,15 @@ TEST(SeekMaxRule, LargestWholeLengthAndLabels) {
     const int32_t opened[kWindowCount] = {1, 1, 1, 0};
     const double lengths[kWindowCount] = {300.0, 1200.5, 5000.0, 0};
     r = SeekMaxRule(kTwo, opened, lengths);
-    EXPECT_EQ(r.max, 1200);
+    EXPECT_EQ(r.max, 1199);
     EXPECT_EQ(r.maxLabel[0], "300");
     EXPECT_EQ(r.maxLabel[1], "1200.5");
 
     r = SeekMaxRule(kFour, opened, lengths);
-    EXPECT_EQ(r.max, 5000);
+    EXPECT_EQ(r.max, 4999);
     EXPECT_EQ(r.maxLabel[3], "0");
 
-    const double shortOnes[kWindowCount] = {0.5, 0.25, 0, 0};
+    const double shortOnes[kWindowCount] = {0.5, 1, 0, 0};
     EXPECT_EQ(SeekMaxRule(kTwo, opened, shortOnes).max, 1);
 }
 

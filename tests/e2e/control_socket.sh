@@ -43,7 +43,10 @@ ctl seek target=1 frame=5000 >/dev/null
 expect "seek past the end" "$(frames)" "299 128"
 ctl step target=1 count=1 >/dev/null
 expect "step at the end" "$(frames)" "299 128"
-expect "query at the end" "$(ask '[w["frame"] for w in r["windows"]]')" "[300, 128]"
+expect "query at the end" "$(ask '[w["frame"] for w in r["windows"]]')" "[299, 128]"
+ctl step target=1 count=-1 >/dev/null
+expect "step back from the end" "$(frames)" "298 128"
+expect "query after the step back" "$(ask '[w["frame"] for w in r["windows"]]')" "[298, 128]"
 
 ctl select target=2 >/dev/null
 expect "select" "$(ask 'r["target"]')" 2

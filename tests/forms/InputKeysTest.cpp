@@ -153,8 +153,8 @@ TEST_F(KeyTest, EveryShortcutActsOnRelease) {
          [](TfrmMain& f) { ExpectBoth(f, 11, kStopped); }},
         {"ctrl+left rewinds", Qt::Key_Left, kCtrl, Stopped10,
          [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
-        {"ctrl+right goes to the end", Qt::Key_Right, kCtrl, Stopped10,
-         [](TfrmMain& f) { ExpectBoth(f, 100, kStopped); }},
+        {"ctrl+right goes to the end, the last frame", Qt::Key_Right, kCtrl, Stopped10,
+         [](TfrmMain& f) { ExpectBoth(f, 99, kStopped); }},
         {"pad plus", Qt::Key_Plus, kPad, {}, ZoomIs(110)},
         {"shift plus", Qt::Key_Plus, kShift, {}, ZoomIs(110)},
         {"pad minus", Qt::Key_Minus, kPad, {}, ZoomIs(90)},
@@ -287,8 +287,7 @@ TEST_F(KeyTest, ShortcutsActOnceAndOtherKeysReachTheFocusedControl) {
         {"Page Down on the seek bar", SeekBar, Qt::Key_PageDown, kNone, true, 11, kStopped},
         {"an arrow on the seek bar", SeekBar, Qt::Key_Left, kNone, false, 10, kStopped},
         {"Space on the rewind button", RewindButton, Qt::Key_Space, kNone, true, 10, kPlaying},
-        {"Ctrl+Right on the rewind button", RewindButton, Qt::Key_Right, kCtrl, true, 100,
-         kStopped},
+        {"Ctrl+Right on the rewind button", RewindButton, Qt::Key_Right, kCtrl, true, 99, kStopped},
         {"Ctrl+Up on the rewind button", RewindButton, Qt::Key_Up, kCtrl, false, 10, kStopped},
     };
     for (const FocusCase& c : cases) {

@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, SeekMaxFollowsTheLongestOpenMedium) {
     OpenIn(*form, 0, AddMedium("a.mp4", {300, 320, 240}));
     OpenIn(*form, 1, AddMedium("b.mp4", {1200, 320, 240}));
     form->tbSeekMaxInit();
-    EXPECT_EQ(form->tbSeekBar->maximum(), 1200);
+    EXPECT_EQ(form->tbSeekBar->maximum(), 1199);
     EXPECT_EQ(form->lblMaxFrame0->text(), QStringLiteral("300"));
     EXPECT_EQ(form->lblMaxFrame1->text(), QStringLiteral("1200"));
 }

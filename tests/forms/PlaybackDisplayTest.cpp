@@ -133,15 +133,15 @@ TEST_F(PlaybackTest, SeekBarMovesTheTargetsClippedToTheirLengthsInTheirPlayState
     f.Players[1]->Play();
     ClearCalls();
     f.tbSeekBar->SetPosition(500);
-    EXPECT_EQ(f.Players[0]->CurrentPosition(), 300);
+    EXPECT_EQ(f.Players[0]->CurrentPosition(), 299);
     EXPECT_EQ(f.Players[1]->CurrentPosition(), 500);
     EXPECT_EQ(f.Players[2]->CurrentPosition(), 500);
-    EXPECT_EQ(CallsOf(0), (Calls{"seek 300", "pause"}));
+    EXPECT_EQ(CallsOf(0), (Calls{"seek 299", "pause"}));
     EXPECT_EQ(CallsOf(1), (Calls{"seek 500", "play"}));
     EXPECT_EQ(CallsOf(2), (Calls{"seek 500", "stop"}));
     EXPECT_EQ(f.Players[0]->PlayState(), kPaused);
     EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
-    EXPECT_EQ(Text(f.NowFrameLabels[0]), "300");
+    EXPECT_EQ(Text(f.NowFrameLabels[0]), "299");
     EXPECT_EQ(Text(f.NowFrameLabels[1]), "500");
 
     // One target: the others stay where they are.

@@ -40,7 +40,7 @@ TEST_F(PlaybackTest, OpenStateMarksTheWindowAndSetsItsMenusRangeAndLayout) {
     EXPECT_EQ(Newest(f, 1), 0) << "its samples are zeroed";
     EXPECT_EQ(Newest(f, 0), 7) << "other windows keep theirs";
     EXPECT_EQ(f.MaxFrameLabels[1]->text(), "300");
-    EXPECT_EQ(f.tbSeekBar->maximum(), 300);
+    EXPECT_EQ(f.tbSeekBar->maximum(), 299) << "the last frame";
     EXPECT_TRUE(f.btnPlay->isEnabled());
     EXPECT_TRUE(f.btnNextFrame->isEnabled());
     EXPECT_EQ(f.MediaPlayer1->geometry(), QRect(323, 60, 320, 240));
@@ -153,7 +153,7 @@ TEST_F(PlaybackTest, RandomModeDrawsAnyEntryAndReloadsEvenTheSameOne) {
     EXPECT_TRUE(sameAgain);
 }
 
-TEST_F(PlaybackTest, OnlyAStopOfAPlayingMediumAtItsLengthIsAnEnd) {
+TEST_F(PlaybackTest, OnlyAMediumThatPlayedToItsEndIsAnEnd) {
     const std::string a = AddMedium("a.mp4", {kClipFrames, 320, 240});
     const std::string b = AddMedium("b.mp4", {kClipFrames, 320, 240});
     f.LoadFileToList(0, a);
@@ -173,6 +173,10 @@ TEST_F(PlaybackTest, OnlyAStopOfAPlayingMediumAtItsLengthIsAnEnd) {
         f.Players[0]->Pause();
         f.mnuControlFFClick(f.btnFFToFin);
         f.Players[0]->Stop();
+        // Stopped by the user on the last frame while playing.
+        f.Players[0]->Play();
+        f.mnuControlFFClick(f.btnFFToFin);
+        f.mnuControlStopClick(f.btnStop);
         EXPECT_EQ(f.ListPos[0], 1);
         EXPECT_EQ(f.Players[0]->FileName(), a);
         EXPECT_EQ(f.Players[0]->PlayState(), kStopped);

@@ -7,6 +7,7 @@
 #include "MainUnit.h"
 #include "MpvEngine.h"
 #include "PictureCache.h"
+#include "SnapshotResult.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,6 +43,7 @@ protected:
         ASSERT_EQ(form.Opened[w], 1);
     }
     int Shown(int w) const { return frameNumber(form.Players[w]->lastFrame()); }
+    void PlayWithDelayAndPause();
     // Like QTest::qWaitFor, but looks every millisecond.
     static bool PollFor(const std::function<bool()>& done) {
         QElapsedTimer elapsed;
@@ -105,9 +107,9 @@ TEST_F(PlaybackMediaTest, AfterTheEndAJumpToTheStartShowsTheFirstFrame) {
     }
 }
 
-TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
-    Open(0, fixturePath("h264_25.mp4"));
-    Open(1, fixturePath("h264_25.mp4"));
+// Plays both windows with window 1 started 10 frames later into its clip,
+// and gives the frames they pause on.
+void PlaybackMediaTest::PlayWithDelayAndPause() {
     form.DelayFrames[1] = 10;
     form.mnuControlPlayClick(form.btnPlay);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) >= 15; }, kTimeoutMs));
@@ -122,6 +124,12 @@ TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
     form.mnuControlPauseClick(form.btnPause);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
         << "shown " << Shown(0) << " and " << Shown(1);
+}
+
+TEST_F(PlaybackMediaTest, StartDelayPutsAWindowExactlyItsFramesAhead) {
+    Open(0, fixturePath("h264_25.mp4"));
+    Open(1, fixturePath("h264_25.mp4"));
+    PlayWithDelayAndPause();
     EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
 }
 
@@ -154,6 +162,137 @@ TEST_F(PlaybackMediaTest, VariableRateWindowsPlayInStepAcrossTheChangeOfRate) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
         << "shown " << Shown(0) << " and " << Shown(1);
     EXPECT_EQ(Shown(0), Shown(1));
+}
+
+// Stopped, a window that was then stepped or moved goes back to frame 0 on
+// the next stop, and the start delay counts from there.
+TEST_F(PlaybackMediaTest, StopAfterAStepOrASeekGoesBackToTheFirstFrame) {
+    const struct {
+        const char* name;
+        std::function<void(TfrmMain&)> move;
+    } cases[] = {
+        {"seven steps of window 1",
+         [](TfrmMain& m) {
+             m.Target = 0;
+             for (int i = 0; i < 7; ++i)
+                 m.mnuControlNextClick(m.btnNextFrame);
+             m.Target = kAllWindows;
+         }},
+        {"a seek of window 2",
+         [](TfrmMain& m) {
+             m.Target = 1;
+             m.tbSeekBar->SetPosition(40); // the bar's handler seeks
+             m.Target = kAllWindows;
+         }},
+    };
+    Open(0, fixturePath("h264_25.mp4"));
+    Open(1, fixturePath("h264_25.mp4"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.mnuControlStopClick(form.btnStop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 0 && Shown(1) == 0; }, kTimeoutMs));
+        c.move(form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) != Shown(1); }, kTimeoutMs));
+        EXPECT_TRUE(form.btnStop->isEnabled());
+
+        form.mnuControlStopClick(form.btnStop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 0 && Shown(1) == 0; }, kTimeoutMs))
+            << "shown " << Shown(0) << " and " << Shown(1);
+        EXPECT_EQ(form.Players[0]->PlayState(), kStopped);
+        EXPECT_EQ(form.Players[1]->PlayState(), kStopped);
+        EXPECT_EQ(form.Players[0]->CurrentPosition(), 0);
+        EXPECT_EQ(form.Players[1]->CurrentPosition(), 0);
+
+        PlayWithDelayAndPause();
+        EXPECT_EQ(Shown(1) - Shown(0), 10) << "shown " << Shown(0) << " and " << Shown(1);
+    }
+}
+
+// Frame steps while both windows play, in bursts of any rhythm and with a
+// pause right after the last: each window halts on the frame it reports,
+// and the second is still its start delay ahead, plus its own steps.
+TEST_F(PlaybackMediaTest, StepsWhilePlayingKeepTheOffsetAndAPauseAfterThemLandsOnIt) {
+    Open(0, fixturePath("tone_440.mp4"));
+    Open(1, fixturePath("tone_440.mp4"));
+    form.DelayFrames[1] = 10;
+    form.mnuControlPlayClick(form.btnPlay);
+    form.DelayFrames[1] = 0;
+    int offset = 10;
+    const struct {
+        int gapMs;
+        int target;
+    } cases[] = {{0, kAllWindows}, {40, kAllWindows}, {150, kAllWindows}, {0, 1}, {60, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gap " << c.gapMs << " ms, target " << c.target);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) >= 5; }, kTimeoutMs));
+        form.Target = c.target;
+        for (int step : {+1, -1, +1, +1}) {
+            if (step > 0)
+                form.mnuControlNextClick(form.btnNextFrame);
+            else
+                form.mnuControlBeforeClick(form.btnBeforeFrame);
+            QTest::qWait(c.gapMs);
+        }
+        offset += c.target == 1 ? 2 : c.target == 0 ? -2 : 0;
+        form.Target = kAllWindows;
+        form.mnuControlPauseClick(form.btnPause);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Settled(0) && Settled(1); }, kTimeoutMs))
+            << "shown " << Shown(0) << " and " << Shown(1);
+        EXPECT_EQ(Shown(1) - Shown(0), offset) << "shown " << Shown(0) << " and " << Shown(1);
+        form.mnuControlPlayClick(form.btnPlay);
+    }
+}
+
+// However a window gets to the end, its counter, its position and the name
+// of its snapshot are the last frame on the screen, and a step back shows
+// the frame before it.
+TEST_F(PlaybackMediaTest, AtTheEndTheCounterIsTheLastFrameAndAStepBackShowsTheOneBefore) {
+    constexpr int kLast = kShortFrames - 1;
+    const struct {
+        const char* name;
+        std::function<void(TfrmMain&)> toEnd;
+    } cases[] = {
+        {"the jump to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }},
+        {"the seek bar at its end",
+         [](TfrmMain& m) { m.tbSeekBar->SetPosition(m.tbSeekBar->maximum()); }},
+        {"steps past the last frame",
+         [](TfrmMain& m) {
+             for (int i = 0; i < 3; ++i)
+                 m.mnuControlNextClick(m.btnNextFrame);
+         }},
+        {"playing to the end", [](TfrmMain& m) { m.mnuControlPlayClick(m.btnPlay); }},
+        {"the jump to the end while playing",
+         [](TfrmMain& m) {
+             m.mnuControlPlayClick(m.btnPlay);
+             m.mnuControlFFClick(m.btnFFToFin);
+         }},
+    };
+    Open(0, fixturePath("h264_short.mp4"));
+    EXPECT_EQ(form.tbSeekBar->maximum(), kLast);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.Players[0]->setCurrentPosition(kLast - 2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast - 2; }, kTimeoutMs));
+        c.toEnd(form);
+        ASSERT_TRUE(PollFor([&] { return form.Players[0]->PlayState() == kStopped; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast; }, kTimeoutMs));
+        form.tmrTimerTimer(form.tmrTimer);
+        EXPECT_EQ(form.NowFrameLabels[0]->text(), QString::number(kLast));
+        EXPECT_EQ(form.Players[0]->CurrentPosition(), kLast);
+        EXPECT_EQ(form.tbSeekBar->Position(), kLast);
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const SnapshotResult saved = form.SaveSnapshots(folder.path());
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        const QString name = folder.filePath(QStringLiteral("h264_short_%1.png").arg(kLast));
+        EXPECT_TRUE(saved.files.contains(name)) << saved.files.join(' ').toStdString();
+
+        form.mnuControlBeforeClick(form.btnBeforeFrame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast - 1; }, kTimeoutMs))
+            << "shown " << Shown(0);
+        form.tmrTimerTimer(form.tmrTimer);
+        EXPECT_EQ(form.NowFrameLabels[0]->text(), QString::number(kLast - 1));
+    }
 }
 
 // Four windows step together from their picture caches: the handler has

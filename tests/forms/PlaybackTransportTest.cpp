@@ -107,19 +107,33 @@ TEST_F(PlaybackTest, WithNoOpenWindowNoCommandReachesAPlayer) {
     }
 }
 
-TEST_F(PlaybackTest, StopKeepsAStoppedPositionAndRewindsAPausedOrPlayingWindow) {
+TEST_F(PlaybackTest, StopBringsEveryTargetWindowBackToFrameZero) {
     Open(0, 300);
     Open(1, 300);
-    f.Players[0]->setCurrentPosition(40); // stopped at 40
+    f.Players[0]->setCurrentPosition(40); // stopped at 40, as after a step or a seek
     f.Players[1]->setCurrentPosition(60);
     f.Players[1]->Play();
     f.Players[1]->Pause();
     ClearCalls();
     f.mnuControlStopClick(f.btnStop);
-    EXPECT_EQ(CallsOf(0), Calls{});
-    EXPECT_EQ(f.Players[0]->CurrentPosition(), 40);
+    EXPECT_EQ(CallsOf(0), Calls{"seek 0"});
+    EXPECT_EQ(f.Players[0]->PlayState(), kStopped);
     EXPECT_EQ(CallsOf(1), (Calls{"stop", "seek 0"}));
     EXPECT_EQ(f.Players[1]->PlayState(), kStopped);
+
+    // At frame 0 already: nothing to do.
+    ClearCalls();
+    f.mnuControlStopClick(f.btnStop);
+    EXPECT_EQ(CallsOf(0), Calls{});
+    EXPECT_EQ(CallsOf(1), Calls{});
+
+    // The next start applies the delays from frame 0.
+    f.Players[0]->setCurrentPosition(7);
+    f.mnuControlStopClick(f.btnStop);
+    f.DelayFrames[0] = 10;
+    f.mnuControlPlayClick(f.btnPlay);
+    EXPECT_EQ(f.Players[0]->CurrentPosition(), 10);
+    EXPECT_EQ(f.Players[1]->CurrentPosition(), 0);
 
     // The context menu's stop acts on the window under the mouse only.
     f.Players[0]->Play();
@@ -144,12 +158,12 @@ TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
         {"back", [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); }, 10, 9},
         {"back at 0", [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); }, 0, 0},
         {"forward", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 10, 11},
-        {"forward at the end", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 300,
-         300},
-        {"forward to the end", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 299,
-         300},
+        {"forward at the last frame", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
+         299, 299},
+        {"forward to the last frame", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
+         298, 299},
         {"rewind", [](TfrmMain& m) { m.mnuControlRewClick(m.btnRewToTop); }, 123, 0},
-        {"to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }, 123, 300},
+        {"to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }, 123, 299},
     };
     Open(0, 300);
     for (const Case& c : cases) {

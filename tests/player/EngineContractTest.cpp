@@ -195,7 +195,7 @@ TYPED_TEST(EngineContractTest, TransportReportsInsideTheCall) {
         {[](MediaEngine& e) { e.seek(42.7); }, {}, 42},
         {[](MediaEngine& e) { e.play(); }, {"in playing at 42"}, -1},
         {[](MediaEngine& e) { e.pause(); }, {"in paused at 42"}, -1},
-        {[](MediaEngine& e) { e.seek(1000); }, {}, 100},
+        {[](MediaEngine& e) { e.seek(1000); }, {}, 99},
         {[](MediaEngine& e) { e.seek(-5); }, {}, 0},
         {[](MediaEngine& e) { e.stop(); }, {"in stopped at 0"}, 0},
         {[](MediaEngine& e) { e.stop(); }, {}, 0},
@@ -212,7 +212,7 @@ TYPED_TEST(EngineContractTest, TransportReportsInsideTheCall) {
     }
 }
 
-TYPED_TEST(EngineContractTest, TheEndReportsStoppedAtTheLengthOnALaterTurn) {
+TYPED_TEST(EngineContractTest, TheEndReportsStoppedOnTheLastFrameOnALaterTurn) {
     auto& r = this->recorder;
     this->Open(fixturePath("h264_25.mp4"));
     r.Call([&] {
@@ -221,7 +221,12 @@ TYPED_TEST(EngineContractTest, TheEndReportsStoppedAtTheLengthOnALaterTurn) {
     });
     TypeParam::PlayOn(*this->engine, 10);
     ASSERT_TRUE(QTest::qWaitFor([&] { return r.play == EnginePlayState::Stopped; }, kTimeoutMs));
-    EXPECT_EQ(r.reports, (Reports{"in playing at 90", "later stopped at 100"}));
+    EXPECT_EQ(r.reports, (Reports{"in playing at 90", "later stopped at 99"}));
+    EXPECT_TRUE(this->engine->atEnd());
+    // The end is where playing stopped, not a place: a seek there is not it.
+    this->engine->seek(99);
+    EXPECT_FALSE(this->engine->atEnd());
+    EXPECT_EQ(r.position, 99);
 }
 
 } // namespace

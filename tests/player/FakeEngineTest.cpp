@@ -97,7 +97,7 @@ TEST_F(FakePlayerTest, UnknownPathsFailToOpen) {
     EXPECT_EQ(player.PlayState(), 0);
 }
 
-TEST_F(FakePlayerTest, PlaysToTheEndWithThePositionAtTheLength) {
+TEST_F(FakePlayerTest, PlaysToTheEndOnTheLastFrame) {
     Open("/m/a.mp4");
     player.Play();
     fake.advance(30);
@@ -109,30 +109,42 @@ TEST_F(FakePlayerTest, PlaysToTheEndWithThePositionAtTheLength) {
     player.Play();
     fake.advance(500);
     EXPECT_EQ(plays.back(), (std::pair<int, int>{2, 0}));
-    EXPECT_EQ(atPlayChange.back(), (std::pair<double, double>{100, 100}));
+    EXPECT_EQ(atPlayChange.back(), (std::pair<double, double>{99, 100}));
+    EXPECT_TRUE(player.AtEnd());
     EXPECT_EQ(frameNumber(player.lastFrame()), 99);
     EXPECT_EQ(fake.calls(), (Calls{"open /m/a.mp4", "play", "pause", "play"}));
 }
 
 TEST_F(FakePlayerTest, PlayAtTheEndRewindsOnlyWithAutoRewind) {
     Open("/m/a.mp4");
-    player.setCurrentPosition(100);
+    player.Play();
+    fake.advance(500);
+    ASSERT_TRUE(player.AtEnd());
     player.Play();
     EXPECT_EQ(player.PlayState(), 2);
     EXPECT_EQ(player.CurrentPosition(), 0);
+    EXPECT_FALSE(player.AtEnd());
 
     player.setAutoRewind(false);
-    player.Stop();
-    player.setCurrentPosition(100);
+    fake.advance(500);
     player.Play();
     EXPECT_EQ(player.PlayState(), 0);
-    EXPECT_EQ(player.CurrentPosition(), 100);
+    EXPECT_EQ(player.CurrentPosition(), 99);
+
+    // On the last frame by a seek, play plays it, and a stop there is no end.
+    player.setCurrentPosition(99);
+    EXPECT_FALSE(player.AtEnd());
+    player.Play();
+    EXPECT_EQ(player.PlayState(), 2);
+    player.Stop();
+    EXPECT_FALSE(player.AtEnd());
+    EXPECT_EQ(player.CurrentPosition(), 99);
 }
 
 TEST_F(FakePlayerTest, SeeksClampTruncateAndKeepThePlayState) {
     Open("/m/a.mp4");
     player.Pause();
-    const std::pair<double, double> cases[] = {{-5, 0}, {10.7, 10}, {1000, 100}, {99, 99}, {0, 0}};
+    const std::pair<double, double> cases[] = {{-5, 0}, {10.7, 10}, {1000, 99}, {99, 99}, {0, 0}};
     for (auto [written, read] : cases) {
         player.setCurrentPosition(written);
         EXPECT_EQ(player.CurrentPosition(), read) << written;

@@ -122,7 +122,7 @@ TEST(PlayerTest, PaintsThePictureStretchedToItsSizeAndBlackWithoutOne) {
         EXPECT_EQ(closed.pixelColor(point), QColor(Qt::black)) << point.x() << "," << point.y();
 }
 
-TEST(PlayerTest, SoundOnlyMediaHaveNoPictureAndStillEndAtTheirLength) {
+TEST(PlayerTest, SoundOnlyMediaHaveNoPictureAndStillEndOnTheirLastFrame) {
     PlayerHarness h;
     ASSERT_TRUE(h.openFixture("audio.wav"));
     EXPECT_EQ(h.player->PictureWidth(), 0);
@@ -131,7 +131,8 @@ TEST(PlayerTest, SoundOnlyMediaHaveNoPictureAndStillEndAtTheirLength) {
     h.player->Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.player->CurrentPosition() > 0; }, kTimeoutMs));
     ASSERT_TRUE(h.waitPlayState(0));
-    EXPECT_EQ(h.positionsAtPlayChange.back().first, 75);
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, 74);
+    EXPECT_TRUE(h.player->AtEnd());
 }
 
 TEST(PlayerTest, AHiddenZeroSizePlayerSeeksAndPlaysExactly) {
@@ -145,7 +146,7 @@ TEST(PlayerTest, AHiddenZeroSizePlayerSeeksAndPlaysExactly) {
     h.player->setCurrentPosition(100);
     h.player->Play();
     ASSERT_TRUE(h.waitPlayState(0));
-    EXPECT_EQ(h.positionsAtPlayChange.back().first, 120);
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, 119);
     EXPECT_TRUE(h.waitShown(119));
 }
 
@@ -305,7 +306,7 @@ TEST(PlayerTest, ASeekWhilePlayingGoesOnFromTheTarget) {
         },
         kTimeoutMs));
     EXPECT_EQ(lowest, 150);
-    EXPECT_EQ(h.positionsAtPlayChange.back().first, 240);
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, 239);
 }
 
 TEST(PlayerTest, APlayerHeldUpDropsFramesAndCountsOnPastThem) {
@@ -348,7 +349,8 @@ TEST(PlayerTest, AJumpToTheEndWhilePlayingEndsTheMedium) {
         h.player->setCurrentPosition(target);
         ASSERT_TRUE(h.waitPlayState(0)) << "to " << target;
         EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
-        EXPECT_EQ(h.positionsAtPlayChange.back().first, 100);
+        EXPECT_EQ(h.positionsAtPlayChange.back().first, 99);
+        EXPECT_TRUE(h.player->AtEnd());
         EXPECT_TRUE(h.waitShown(99));
     }
 }
@@ -363,6 +365,7 @@ TEST(PlayerTest, StopHaltsOnTheFrameShownAndKeepsIt) {
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return h.player->CurrentPosition() == h.shown(); }, kTimeoutMs));
     EXPECT_LT(h.player->CurrentPosition(), h.player->MediaLength());
+    EXPECT_FALSE(h.player->AtEnd());
     EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
 }
 

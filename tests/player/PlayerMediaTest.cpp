@@ -51,13 +51,14 @@ TEST_P(PlayerMediaTest, OpensStoppedOnTheFirstFrameWithItsFacts) {
 
 TEST_P(PlayerMediaTest, SeeksShowTheWrittenFrameAndReadBack) {
     const int last = GetParam().frames - 1;
-    // Backwards and forwards, across the key frame at 0, the last frame and the end.
+    // Backwards and forwards, across the key frame at 0, the last frame and
+    // past it, which is the last frame.
     for (int target : {last, 1, last / 2, 7, last / 2 + 1, 0, last - 1, last + 1}) {
+        const int landed = std::min(target, last);
         h.player->setCurrentPosition(target);
-        EXPECT_EQ(h.player->CurrentPosition(), target);
-        EXPECT_TRUE(h.waitShown(std::min(target, last)))
-            << "target " << target << ", shown " << h.shown();
-        EXPECT_EQ(h.player->CurrentPosition(), target);
+        EXPECT_EQ(h.player->CurrentPosition(), landed);
+        EXPECT_TRUE(h.waitShown(landed)) << "target " << target << ", shown " << h.shown();
+        EXPECT_EQ(h.player->CurrentPosition(), landed);
     }
     // A seek that overtakes another still lands on the later one.
     h.player->setCurrentPosition(10);
@@ -80,7 +81,7 @@ TEST_P(PlayerMediaTest, FrameStepsLandOnTheNeighbours) {
     }
 }
 
-TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrameAtTheLength) {
+TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrame) {
     const int frames = GetParam().frames;
     QElapsedTimer playing;
     playing.start();
@@ -112,8 +113,9 @@ TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrameAtTheLength) {
     EXPECT_LE(ahead * 20, samples) << ahead << " of " << samples << " samples ahead of the picture";
     ASSERT_FALSE(h.positionsAtPlayChange.empty());
     EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
-    EXPECT_EQ(h.positionsAtPlayChange.back().first, frames) << "position at the end";
+    EXPECT_EQ(h.positionsAtPlayChange.back().first, frames - 1) << "position at the end";
     EXPECT_EQ(h.positionsAtPlayChange.back().second, frames);
+    EXPECT_TRUE(h.player->AtEnd());
     EXPECT_TRUE(h.waitShown(frames - 1)) << "shown " << h.shown();
 
     // AutoRewind: playing again starts from the first frame.

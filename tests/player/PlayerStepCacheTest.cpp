@@ -59,10 +59,10 @@ void expectCacheExact(PlayerHarness& h, QSize size) {
 void expectInstantSteps(PlayerHarness& h, const std::vector<int>& steps) {
     for (int step : steps) {
         const int before = static_cast<int>(h.player->CurrentPosition());
-        const int target = std::clamp(before + step, 0, kGroupsFrames);
+        const int target = std::clamp(before + step, 0, kGroupsFrames - 1);
         h.player->setCurrentPosition(before + step);
         EXPECT_EQ(h.player->CurrentPosition(), target);
-        EXPECT_EQ(h.shown(), std::min(target, kGroupsFrames - 1)) << "step to " << target;
+        EXPECT_EQ(h.shown(), target) << "step to " << target;
     }
 }
 
@@ -79,7 +79,7 @@ TEST(PlayerStepCacheTest, StepsAcrossKeyFramesAndAtBothEndsShowAtOnce) {
     ASSERT_TRUE(h.waitShown(3));
     ASSERT_TRUE(cachedAll(h, 0, 8));
     expectInstantSteps(h, {-1, -1, -1, -1, +1});
-    // The last frame and the end position, which shows it.
+    // The last frame: a step forward from it stays on it.
     h.player->setCurrentPosition(kGroupsFrames - 3);
     ASSERT_TRUE(h.waitShown(kGroupsFrames - 3));
     ASSERT_TRUE(cachedAll(h, kGroupsFrames - 10, kGroupsFrames - 1));

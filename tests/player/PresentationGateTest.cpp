@@ -3,7 +3,8 @@
 // for its deadline only and catches up, a player joins at its own frame,
 // players of different rates go up in the order of their frames' times, a
 // player that goes round rejoins on the next tick (also when its last frame
-// never came), and nothing goes up while the gate is frozen.
+// never came), one that seeks while playing moves by its step, and nothing
+// goes up while the gate is frozen.
 
 #include "PresentationGate.h"
 
@@ -135,6 +136,41 @@ TEST_F(PresentationGateTest, APlayerThatGoesRoundRejoinsOnTheNextTick) {
 
 // mpv may end a clip without handing out its last frame: the next round
 // still begins where the last frame's time ends, not a tick early.
+// A player that steps while it plays keeps its place on the clock moved by
+// the step: the others wait for it, however long its seek takes, and go on
+// beside it that many frames further apart.
+TEST_F(PresentationGateTest, APlayerThatSeeksWhilePlayingMovesOnTheClockByItsStep) {
+    Player a(*gate), b(*gate);
+    gate->setActive(*a.member, true, 0, kClock, kEndless);
+    gate->setActive(*b.member, true, 0, kClock, kEndless);
+    auto first = Present(*gate, a, 1);
+    EXPECT_TRUE(Present(*gate, b, 1).get());
+    EXPECT_TRUE(first.get());
+
+    // b steps from 1 to 2, which it shows itself; on the clock it owes 3.
+    // Its picture of before the step never goes up.
+    auto before = Present(*gate, b, 2);
+    EXPECT_TRUE(Waits(before));
+    gate->shift(*b.member, +1, 3);
+    EXPECT_FALSE(before.get());
+    EXPECT_EQ(b.shown, 1);
+    auto held = Present(*gate, a, 2, 20ms);
+    EXPECT_TRUE(Waits(held)) << "went on without the player that seeks";
+    EXPECT_TRUE(Present(*gate, b, 3).get());
+    EXPECT_TRUE(held.get());
+    EXPECT_EQ(a.shown, 2);
+    EXPECT_EQ(b.shown, 2);
+
+    // Two steps back, from 3 to 1: from then on one frame behind.
+    gate->shift(*b.member, -2, 2);
+    held = Present(*gate, a, 3, 20ms);
+    EXPECT_TRUE(Waits(held));
+    EXPECT_TRUE(Present(*gate, b, 2).get());
+    EXPECT_TRUE(held.get());
+    EXPECT_EQ(a.shown, 3);
+    EXPECT_EQ(b.shown, 3);
+}
+
 TEST_F(PresentationGateTest, APlayerThatEndsBeforeItsLastFrameRejoinsOnItsOwnTime) {
     Player a(*gate), b(*gate);
     gate->setActive(*a.member, true, 0, kClock, kEndless);

@@ -953,7 +953,6 @@ void MpvEngine::adoptIndexAt(double time) {
     // Something moved since it asked: it asks again once it rests.
     if (!pendingIndex_ || playState_ == EnginePlayState::Playing || seekPending_)
         return;
-    const bool atEnd = position_ >= facts_.frames;
     const FrameIndex& index = *pendingIndex_;
     const double rate = index.averageRate();
     clock_ = {index.timeOf(0), index.constantRate() ? exactFrameRate(rate) : rate,
@@ -966,7 +965,7 @@ void MpvEngine::adoptIndexAt(double time) {
            facts_.variableRate ? ", at varying intervals" : "");
     const std::int64_t shown = clock_.frameAt(time);
     renderer_->anchor(shown);
-    reportPosition(atEnd ? facts_.frames : clampedFrame(shown));
+    reportPosition(clampedFrame(shown));
     if (stepDecoder_)
         stepDecoder_->open(opening_.path, clock_, static_cast<std::int64_t>(facts_.frames),
                            opening_.uprightFilter);

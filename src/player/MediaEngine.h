@@ -56,6 +56,9 @@ public:
     virtual ~MediaEngine() = default;
 
     virtual void setListener(MediaEngineListener* listener) = 0;
+    // Main thread. Makes now what the first open would otherwise make first;
+    // the player calls it once it is on the screen.
+    virtual void prepare() {}
 
     // Reports Waiting and Opening before it returns, then, always from a
     // later turn of the event loop, Open (with the play state that AutoStart

@@ -90,7 +90,11 @@ void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
     mpv_terminate_destroy(mpv);
 }
 
-MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
+MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {}
+
+void MpvEngine::prepare() {
+    if (std::exchange(prepared_, true))
+        return;
     // QApplication sets the locale from the environment; libmpv refuses anything but "C".
     std::setlocale(LC_NUMERIC, "C");
     mpv_.reset(mpv_create());
@@ -161,6 +165,11 @@ MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {
         cache_ = std::make_unique<PictureCache>(budget);
         stepDecoder_ = std::make_unique<StepDecoder>(*cache_);
     }
+    // What was asked before there was a player to ask.
+    renderer_->setGate(presentationGate_);
+    setRenderSize(renderSize_);
+    setMute(mute_);
+    setVolume(volume_);
 }
 
 MpvEngine::~MpvEngine() {
@@ -178,6 +187,7 @@ void MpvEngine::setListener(MediaEngineListener* listener) {
 }
 
 void MpvEngine::open(const std::string& path) {
+    prepare();
     const std::uint64_t generation = ++generation_;
     cancelHeldStart();
     probe_.reset();
@@ -368,11 +378,13 @@ std::int64_t MpvEngine::pictureDelay() const {
 }
 
 void MpvEngine::setMute(bool mute) {
+    mute_ = mute;
     if (requests_)
         requests_->setFlag(mpvname::kMute, mute);
 }
 
 void MpvEngine::setVolume(int hundredthsOfDecibel) {
+    volume_ = hundredthsOfDecibel;
     if (requests_)
         requests_->setDouble(mpvname::kVolume, mpvVolume(hundredthsOfDecibel));
 }
@@ -386,6 +398,7 @@ void MpvEngine::setAutoRewind(bool on) {
 }
 
 void MpvEngine::setRenderSize(QSize size) {
+    renderSize_ = size;
     if (renderer_)
         renderer_->setSize(size);
     if (stepDecoder_)
@@ -454,8 +467,9 @@ std::int64_t MpvEngine::shownFrame() const {
 }
 
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
+    presentationGate_ = std::move(gate);
     if (renderer_)
-        renderer_->setGate(std::move(gate));
+        renderer_->setGate(presentationGate_);
 }
 
 void MpvEngine::setStartGate(std::shared_ptr<StartGate> gate) {

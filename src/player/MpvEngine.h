@@ -33,12 +33,16 @@ class StepDecoder;
 // position for frame steps.
 class MpvEngine final : public MediaEngine {
 public:
+    // libmpv is set up by prepare() or the first open, not here: a window
+    // shows sooner without its players' handles.
     MpvEngine();
     ~MpvEngine() override;
 
-    // False when libmpv could not be set up; every medium then fails to open.
+    // False when libmpv could not be set up (or not yet); every medium then
+    // fails to open.
     bool valid() const { return renderer_ != nullptr; }
 
+    void prepare() override;
     void setListener(MediaEngineListener* listener) override;
     void open(const std::string& path) override;
     void close() override;
@@ -166,6 +170,12 @@ private:
 
     std::uint64_t generation_ = 0;             // one per open or close
     std::optional<std::uint64_t> preloadHook_; // the file waits at it
+    bool prepared_ = false;
+    // As last asked, for the player that prepare() makes.
+    QSize renderSize_;
+    std::shared_ptr<PresentationGate> presentationGate_;
+    bool mute_ = false;
+    int volume_ = 0;
     std::int64_t expectedEntry_ = -1;
     bool fileIsOurs_ = false;
     Opening opening_;

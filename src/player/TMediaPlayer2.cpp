@@ -71,6 +71,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     // The last open ended closed without a close being asked for: the window
     // says so instead of staying black.
     bool openFailed = false;
+    bool enginePrepared = false;
     std::int64_t paintedFrame = -1;
     // What paints show, taken from the engine on the main thread between
     // paints: a picture that goes up during a paint changes neither this
@@ -404,6 +405,10 @@ QImage TMediaPlayer2::viewPicture(const QImage& own) const {
 }
 
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
+    // Once on the screen, the engine makes what its first open needs.
+    if (!std::exchange(d_->enginePrepared, true))
+        QMetaObject::invokeMethod(
+            this, [this] { d_->engine->prepare(); }, Qt::QueuedConnection);
     QPainter painter(this);
     QImage picture = d_->picture;
     if (!showsPicture(picture)) {

@@ -11,6 +11,7 @@ set -eu
 velarion=$1
 media=$2
 . "$(dirname "$0")/xsession.sh"
+. "$(dirname "$0")/toneclips.sh"
 
 rss_kib() {
     awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"
@@ -22,25 +23,8 @@ settled_rss_kib() {
     sleep 3
     rss_kib "$1"
 }
-# The shared "w" of Rewind and 4WindowMode: the second press reaches it.
-four_window_mode() {
-    xdotool key --delay 20 alt+c w w Return
-    sleep 0.5
-}
 
-"$velarion" "$media/tone_440.mp4" "$media/tone_660.mp4" 2>>"$work/stderr" &
-app=$!
-started="$app"
-window=$(main_window "$app") || fail "no main window"
-sleep 1
-xdotool windowfocus --sync "$window"
-four_window_mode
-open_into 3 "$media/tone_880.mp4"
-open_into 4 "$media/tone_1100.mp4"
-# All repeat, so that the clips go on playing, then Play.
-xdotool key --delay 20 alt+c r a
-xdotool key --delay 20 alt+c p
-sleep 1
+play_four
 
 i=0
 while [ $i -lt 20 ]; do

@@ -27,23 +27,6 @@ start_playing() {
         fail "$1: the windows do not play"
 }
 
-# Sends signal $2 to the program and fails unless it ends with exit code 0
-# within two seconds.
-end_by_signal() {
-    kill "-$2" "$app"
-    n=0
-    while kill -0 "$app" 2>/dev/null; do
-        n=$((n + 1))
-        [ $n -le 20 ] || fail "$1: still running 2 s after SIG$2"
-        sleep 0.1
-    done
-    set +e
-    wait "$app"
-    rc=$?
-    set -e
-    [ "$rc" -eq 0 ] || fail "$1: ended with $rc after SIG$2"
-}
-
 # A server of this test's own, stopped while the windows play.
 tools=$(dirname "$0")/../../tools
 sh "$tools/sound-server.sh" start "$work/server"

@@ -79,3 +79,27 @@ step_second() {
     chord ctrl 0
     until_still
 }
+
+# four_window_mode: switches the window mode from the menu (the shared "w"
+# of Rewind and 4WindowMode: the second press reaches it).
+four_window_mode() {
+    xdotool key --delay 20 alt+c w w Return
+    sleep 0.5
+}
+
+# play_four: starts the program with the four tone clips in four-window mode,
+# repeating all, and plays them; the process is $app, its window $window.
+play_four() {
+    "$velarion" "$media/tone_440.mp4" "$media/tone_660.mp4" 2>>"$work/stderr" &
+    app=$!
+    started="$started $app"
+    window=$(main_window "$app") || fail "no main window"
+    sleep 1
+    xdotool windowfocus --sync "$window"
+    four_window_mode
+    open_into 3 "$media/tone_880.mp4"
+    open_into 4 "$media/tone_1100.mp4"
+    xdotool key --delay 20 alt+c r a
+    xdotool key --delay 20 alt+c p
+    sleep 1
+}

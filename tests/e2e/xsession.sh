@@ -113,6 +113,26 @@ open_into() {
     xdotool windowfocus --sync "$window"
 }
 
+# end_by_signal WHAT SIGNAL: sends SIGNAL to the program $app and fails
+# unless it ends with exit code 0 within two seconds (twenty under
+# AddressSanitizer, whose program runs several times slower).
+end_by_signal() {
+    limit=2
+    [ -z "${ASAN_OPTIONS:-}" ] || limit=20
+    kill "-$2" "$app"
+    n=0
+    while kill -0 "$app" 2>/dev/null; do
+        n=$((n + 1))
+        [ $n -le $((limit * 10)) ] || fail "$1: still running $limit s after SIG$2"
+        sleep 0.1
+    done
+    set +e
+    wait "$app"
+    rc=$?
+    set -e
+    [ "$rc" -eq 0 ] || fail "$1: ended with $rc after SIG$2"
+}
+
 # Chooses File > Exit in window $1 from the keyboard.
 exit_by_menu() {
     timeout 10 xdotool windowfocus --sync "$1" || true

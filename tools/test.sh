@@ -26,7 +26,7 @@ cmake --build build -j "$jobs"
 # starved for a moment can fall a frame or two behind for as long as its
 # speed nudge takes to close the gap, a second or two, which they would take
 # for a lost lock.
-timing='^velarion_e2e_(lock|loop|rates)$'
+timing='^velarion_e2e_(lock|loop|rates|frame_keys|four_window_signals)$'
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout 600 -E "$timing")
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$((jobs < 3 ? jobs : 3))" \
     --timeout 600 -R "$timing")

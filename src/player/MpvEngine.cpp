@@ -796,8 +796,10 @@ void MpvEngine::handleEndOfFile() {
         return;
     }
     endOfFile_ = true;
+    // The frames before the end may still be on their way up: a busy
+    // machine's render thread can be a second behind its decoder.
     const auto patience = std::chrono::milliseconds(
-        std::max<std::int64_t>(100, std::llround(3000 / facts_.frameRate)));
+        std::max<std::int64_t>(1000, std::llround(10000 / facts_.frameRate)));
     QTimer::singleShot(patience, &pump_, [this, open = generation_, seek = seekGeneration_] {
         if (endOfFile_ && open == generation_ && seek == seekGeneration_)
             handleEndReached();

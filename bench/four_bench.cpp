@@ -20,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -35,6 +36,10 @@ using velarion::test::frameNumber;
 
 constexpr int kClips = 4;
 constexpr int kStartTimeoutMs = 30000;
+// Measured from once every window has shown this many frames: a start
+// reported is not yet a picture moving (the sound server holds up a
+// process's first sound), and the two modes see their starts differently.
+constexpr int kWarmUpFrames = 30;
 
 // Frames seen in one window, in the order shown.
 class FrameCount {
@@ -158,6 +163,13 @@ int runFour(int seconds, int zoom, QSize windows, const std::vector<std::string>
                      windows.height());
         return 1;
     }
+    if (!waitFor([&] {
+            return std::all_of(counts.begin(), counts.end(),
+                               [](const FrameCount& c) { return c.shown() >= kWarmUpFrames; });
+        })) {
+        std::fprintf(stderr, "four: the pictures did not move\n");
+        return 1;
+    }
     for (FrameCount& c : counts) {
         c.reset();
     }
@@ -230,6 +242,18 @@ int runReference(int seconds, QSize size, const std::vector<std::string>& clips)
         return 1;
     }
     std::printf("reference: renders of %dx%d\n", size.width(), size.height());
+    if (!waitFor([&] {
+            for (auto& player : players) {
+                player->drainEvents();
+                if (player->takeCount().shown() < kWarmUpFrames) {
+                    return false;
+                }
+            }
+            return true;
+        })) {
+        std::fprintf(stderr, "reference: the pictures did not move\n");
+        return 1;
+    }
     for (auto& player : players) {
         player->resetCount();
     }

@@ -4,7 +4,8 @@
 // frames dropped, read from the frame numbers in the pictures: a gap in the
 // sequence of the frames painted (rendered, for the reference) is a drop.
 //
-// usage: velarion_bench_four four|reference SECONDS ZOOM CLIP1 CLIP2 CLIP3 CLIP4
+// usage: velarion_bench_four four|reference SECONDS ZOOM WIDTHxHEIGHT CLIP1 .. CLIP4
+// (the clips' size, which the zoom scales to the windows' size)
 
 #include "BareMpv.h"
 #include "FrameNumber.h"
@@ -19,6 +20,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -34,6 +36,10 @@ using velarion::test::frameNumber;
 
 constexpr int kClips = 4;
 constexpr int kStartTimeoutMs = 30000;
+// Measured from once every window has shown this many frames: a start
+// reported is not yet a picture moving (the sound server holds up a
+// process's first sound), and the two modes see their starts differently.
+constexpr int kWarmUpFrames = 30;
 
 // Frames seen in one window, in the order shown.
 class FrameCount {
@@ -108,7 +114,7 @@ template <typename Ready> bool waitFor(Ready ready) {
     return true;
 }
 
-int runFour(int seconds, int zoom, const std::vector<std::string>& clips) {
+int runFour(int seconds, int zoom, QSize windows, const std::vector<std::string>& clips) {
     using namespace velarion;
     std::array<FrameCount, kClips> counts; // outlives the players that report to it
     TfrmMain form;
@@ -152,6 +158,18 @@ int runFour(int seconds, int zoom, const std::vector<std::string>& clips) {
     const QSize size = form.Players[0]->size();
     std::printf("four: windows of %dx%d, main window %dx%d\n", size.width(), size.height(),
                 form.width(), form.height());
+    if (size != windows) {
+        std::fprintf(stderr, "four: the windows are not the reference's %dx%d\n", windows.width(),
+                     windows.height());
+        return 1;
+    }
+    if (!waitFor([&] {
+            return std::all_of(counts.begin(), counts.end(),
+                               [](const FrameCount& c) { return c.shown() >= kWarmUpFrames; });
+        })) {
+        std::fprintf(stderr, "four: the pictures did not move\n");
+        return 1;
+    }
     for (FrameCount& c : counts) {
         c.reset();
     }
@@ -201,9 +219,7 @@ private:
     velarion::bench::BareMpv bare_; // last: its render thread ends before the count goes
 };
 
-int runReference(int seconds, int zoom, const std::vector<std::string>& clips) {
-    // The windows' size: a 1920 x 1080 picture at the zoom.
-    const QSize size(1920 * zoom / 100, 1080 * zoom / 100);
+int runReference(int seconds, QSize size, const std::vector<std::string>& clips) {
     std::vector<std::unique_ptr<BarePlayer>> players;
     for (const std::string& clip : clips) {
         players.push_back(std::make_unique<BarePlayer>(clip, size));
@@ -226,6 +242,18 @@ int runReference(int seconds, int zoom, const std::vector<std::string>& clips) {
         return 1;
     }
     std::printf("reference: renders of %dx%d\n", size.width(), size.height());
+    if (!waitFor([&] {
+            for (auto& player : players) {
+                player->drainEvents();
+                if (player->takeCount().shown() < kWarmUpFrames) {
+                    return false;
+                }
+            }
+            return true;
+        })) {
+        std::fprintf(stderr, "reference: the pictures did not move\n");
+        return 1;
+    }
     for (auto& player : players) {
         player->resetCount();
     }
@@ -254,20 +282,23 @@ int main(int argc, char** argv) {
     setenv("VELARION_HWDEC", "no", 1);
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    if (argc != 4 + kClips) {
-        std::fprintf(stderr,
-                     "usage: velarion_bench_four four|reference SECONDS ZOOM CLIP1 .. CLIP4\n");
+    int width = 0;
+    int height = 0;
+    if (argc != 5 + kClips || std::sscanf(argv[4], "%dx%d", &width, &height) != 2) {
+        std::fprintf(stderr, "usage: velarion_bench_four four|reference SECONDS ZOOM WIDTHxHEIGHT "
+                             "CLIP1 .. CLIP4\n");
         return 2;
     }
     const std::string mode = argv[1];
     const int seconds = std::atoi(argv[2]);
     const int zoom = std::atoi(argv[3]);
-    const std::vector<std::string> clips(argv + 4, argv + argc);
+    const QSize windows(width * zoom / 100, height * zoom / 100);
+    const std::vector<std::string> clips(argv + 5, argv + argc);
     if (mode == "four") {
-        return runFour(seconds, zoom, clips);
+        return runFour(seconds, zoom, windows, clips);
     }
     if (mode == "reference") {
-        return runReference(seconds, zoom, clips);
+        return runReference(seconds, windows, clips);
     }
     std::fprintf(stderr, "velarion_bench_four: no mode '%s'\n", mode.c_str());
     return 2;

@@ -4,7 +4,10 @@
 // steps as exact seeks. Also the peak of the pictures kept and of the
 // process's memory.
 //
-// velarion_bench_step CLIP FRAMES RATE
+// With a 4K clip, also the first step right after a pause at 4K (no time to
+// look: the cache fills as the key comes), 12 each way at two render sizes.
+//
+// velarion_bench_step CLIP FRAMES RATE [CLIP_4K]
 
 #include "Latency.h"
 #include "MpvEngine.h"
@@ -62,6 +65,53 @@ struct Case {
     std::vector<double> reference;
     double cacheMiB = 0;
 };
+
+constexpr int kFirstSteps = 12;
+constexpr int kPausedState = 1; // TMediaPlayer2::PlayState()
+
+// The first step after each of kFirstSteps pauses, at the given size: a
+// second of play from a frame of its own each time, then the key once the
+// paused picture is up.
+bool firstStepsAfterPause(const std::string& clip, QSize size, int step, int frames,
+                          std::mt19937& random, std::vector<double>& latencies) {
+    QWidget window;
+    window.resize(size);
+    auto* player = new TMediaPlayer2(&window);
+    player->setAutoStart(false);
+    player->setGeometry(QRect(QPoint(0, 0), size));
+    window.show();
+    if (measureWidget(*player, 0, [&] { player->setFileName(clip); }) < 0) {
+        std::fprintf(stderr, "%s did not open\n", clip.c_str());
+        return false;
+    }
+    std::uniform_int_distribution<int> anyStart(1, frames - 60);
+    for (int i = 0; i < kFirstSteps; ++i) {
+        const int start = anyStart(random);
+        measureWidget(*player, start, [&] { player->setCurrentPosition(start); });
+        QTest::qWait(300);
+        player->Play();
+        QTest::qWait(1000);
+        player->Pause();
+        const bool paused = QTest::qWaitFor(
+            [&] {
+                return player->PlayState() == kPausedState &&
+                       player->PaintedFrame() == player->PositionFrame();
+            },
+            velarion::bench::kLatencyTimeoutMs);
+        if (!paused) {
+            std::fprintf(stderr, "the pause never showed its frame\n");
+            return false;
+        }
+        const int to = static_cast<int>(player->PositionFrame()) + step;
+        const double ms = measureWidget(*player, to, [&] { player->setCurrentPosition(to); });
+        if (ms < 0) {
+            std::fprintf(stderr, "step to %d never showed\n", to);
+            return false;
+        }
+        latencies.push_back(ms);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -156,6 +206,20 @@ int main(int argc, char** argv) {
             worstP95 = p95;
             worstReference = r50;
         }
+    }
+    if (argc > 4) {
+        for (QSize size : {QSize(960, 540), QSize(1920, 1080)})
+            for (int step : {-1, +1}) {
+                std::vector<double> latencies;
+                if (!firstStepsAfterPause(argv[4], size, step, frames, random, latencies))
+                    return 1;
+                std::printf("4K %dx%d first step %s after a pause: p50 %.1f ms, p95 %.1f ms, "
+                            "most %.1f ms\n",
+                            size.width(), size.height(), step < 0 ? "back" : "forward",
+                            percentile(latencies, 0.5), percentile(latencies, 0.95),
+                            percentile(latencies, 1.0));
+                std::fflush(stdout);
+            }
     }
     std::printf("peak memory of the process %.0f MiB\n", peakMemoryMiB());
     std::printf("step: %.1f ms, reference %.1f ms, ratio %.3f\n", worstP95, worstReference,

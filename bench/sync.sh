@@ -1,5 +1,5 @@
 #!/bin/sh
-# about: share of display ticks on which windows started by play for all windows show the same frame (one picture of the whole window), and the largest pause landing error over 20 play/pause cycles; two and four windows of a 1080p30 clip with sound, unloaded and with (cores - 2) busy threads; reference the same players started one after the other, each on its own
+# about: share of display ticks on which windows started by play for all windows show the same frame (one picture of the whole window), and the largest pause landing error over 20 play/pause cycles; two and four windows of a 1080p30 clip at 8 Mb/s with sound, unloaded and with (cores - 2) busy threads; reference the same players started one after the other, each on its own
 # bench/run sync [SECONDS]: SECONDS of play per configuration (default 60).
 set -eu
 build=${VELARION_BUILD:?run through bench/run}
@@ -11,4 +11,4 @@ sh "$root/tools/make_fixtures.sh" "$fixtures" --bench
 busy=$(($(nproc) - 2))
 [ "$busy" -ge 0 ] || busy=0
 QT_QPA_PLATFORM=offscreen VELARION_HWDEC=no \
-    exec "$build/bench/velarion_bench_sync" "$fixtures/h264_1080p30_tone.mp4" "$seconds" "$busy"
+    exec "$build/bench/velarion_bench_sync" "$fixtures/h264_1080p30_8M_tone.mp4" "$seconds" "$busy"

@@ -54,9 +54,11 @@
 #   cut_faststart.mp4 the first half of vfr_30_15.mp4 written with its index first
 #   raw.h264          h264_25.mp4's stream without a container (no timestamps)
 #   restart.ts        mpeg2.ts twice in a row: the timestamps start again halfway
-# With --bench also:
-#   h264_1080p30.mp4  H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs
-#   h264_1080p30_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
+# With --bench also, at the bit rates of real footage (the pattern under
+# temporal noise, which the decoder pays for as for real pictures):
+#   h264_1080p30_8M.mp4    H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs, 8 Mb/s
+#   h264_1080p30_8M_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
+#   h264_2160p30_40M.mp4   H.264, 3840x2160, 30 fps, 600 frames, 250-frame GOPs, 40 Mb/s
 #
 # make_fixtures.sh OUTDIR --hour: a clip an hour long, for the frame index's
 # benchmark:
@@ -65,8 +67,9 @@
 #                     to itself 360 times without re-encoding, so the numbers on
 #                     the frames go round every 300 frames
 #
-# make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY: only the clip
-# NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB).
+# make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY [KBITS]: only the
+# clip NAME, H.264 as above with 250-frame GOPs, on the grey GREY (0xRRGGBB);
+# with KBITS, under temporal noise at that many kb/s.
 #
 # make_fixtures.sh OUTDIR --hostile: files that no player should trust, and
 # a clip to play beside them:
@@ -85,13 +88,13 @@
 #   folder.mp4        a folder
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY [KBITS]]" >&2
     exit 2
 fi
 out=$1
 bench=${2:-}
-if [ "$bench" = "--clip" ] && [ $# -ne 7 ]; then
-    echo "usage: make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY" >&2
+if [ "$bench" = "--clip" ] && [ $# -ne 7 ] && [ $# -ne 8 ]; then
+    echo "usage: make_fixtures.sh OUTDIR --clip NAME SIZE RATE FRAMES GREY [KBITS]" >&2
     exit 2
 fi
 mkdir -p "$out"
@@ -133,6 +136,14 @@ h264() { # size rate frames output
 h264_on() { # grey size rate frames output
     ff -f lavfi -i "$(pattern "$2" "$3" "$1")" -frames:v "$4" -c:v libx264 -preset veryfast \
         -g 250 -keyint_min 250 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$5"
+}
+# The pattern under temporal noise at a near-constant bit rate: what real
+# footage of that rate costs to decode. The noise averages out over a block,
+# so the frame numbers stay readable.
+h264_noisy() { # grey size rate frames kbits output
+    ff -f lavfi -i "$(pattern "$2" "$3" "$1"),noise=alls=24:allf=t" -frames:v "$4" \
+        -c:v libx264 -preset veryfast -g 250 -keyint_min 250 -sc_threshold 0 \
+        -b:v "${5}k" -maxrate "${5}k" -bufsize "$(($5 * 2))k" -pix_fmt yuv420p -f mp4 "$6"
 }
 audio_video_mkv() {
     ff -itsoffset 0.5 -f lavfi -i "$(pattern 320x240 25)" \
@@ -302,7 +313,11 @@ if [ "$bench" = "--hour" ]; then
     exit 0
 fi
 if [ "$bench" = "--clip" ]; then
-    make "$3" h264_on "$7" "$4" "$5" "$6"
+    if [ $# -eq 8 ]; then
+        make "$3" h264_noisy "$7" "$4" "$5" "$6" "$8"
+    else
+        make "$3" h264_on "$7" "$4" "$5" "$6"
+    fi
     exit 0
 fi
 make h264_25.mp4 h264 320x240 25 100
@@ -344,6 +359,7 @@ make cut_faststart.mp4 cut_faststart_mp4
 make raw.h264 raw_h264
 make restart.ts restart_ts
 if [ "$bench" = "--bench" ]; then
-    make h264_1080p30.mp4 h264 1920x1080 30 600
-    make h264_1080p30_tone.mp4 with_tone "$out/h264_1080p30.mp4"
+    make h264_1080p30_8M.mp4 h264_noisy 0x808080 1920x1080 30 600 8000
+    make h264_1080p30_8M_tone.mp4 with_tone "$out/h264_1080p30_8M.mp4"
+    make h264_2160p30_40M.mp4 h264_noisy 0x808080 3840x2160 30 600 40000
 fi

@@ -142,8 +142,8 @@ void TfrmMain::WindowRedraw() {
             std::swap(shown, hidden);
         }
         if (shown != nullptr) {
+            // A new geometry repaints by itself; the same one has nothing new to show.
             shown->setGeometry(r.Left, r.Top, r.Width, r.Height);
-            shown->update();
         }
         if (hidden != nullptr) {
             hidden->setGeometry(0, 0, 0, 0);

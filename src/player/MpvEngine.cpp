@@ -738,17 +738,25 @@ void MpvEngine::followPicture() {
 // A moment behind (a busy machine), a player shows its late frames at once
 // and is back with its sound in a frame or two. Behind its sound for longer,
 // it cannot keep up: it drops frames to rejoin rather than hold the others
-// back, whose clock its own pace would otherwise set.
+// back, whose clock its own pace would otherwise set. Once mpv has needed to
+// drop none for a while, the machine was busy rather than too slow: mpv drops
+// whatever is a frame period late, as a 4K player on a busy machine often is.
 void MpvEngine::followPace() {
     constexpr auto kPatience = std::chrono::milliseconds(1000);
+    constexpr auto kRecovery = std::chrono::milliseconds(3000);
     constexpr double kBehind = 2; // frame periods
-    if (dropping_ || facts_.frameRate <= 0)
+    if (facts_.frameRate <= 0)
         return;
+    const auto now = std::chrono::steady_clock::now();
+    if (dropping_) {
+        if (now - lastDrop_ > kRecovery)
+            setDropping(false);
+        return;
+    }
     if (static_cast<double>(renderer_->delay()) * facts_.frameRate / 1e6 < kBehind) {
         behindSince_.reset();
         return;
     }
-    const auto now = std::chrono::steady_clock::now();
     if (!behindSince_)
         behindSince_ = now;
     else if (now - *behindSince_ > kPatience)
@@ -757,6 +765,7 @@ void MpvEngine::followPace() {
 
 void MpvEngine::setDropping(bool dropping) {
     behindSince_.reset();
+    lastDrop_ = std::chrono::steady_clock::now();
     if (dropping == dropping_)
         return;
     dropping_ = dropping;
@@ -817,8 +826,10 @@ void MpvEngine::handleAudioOutput(const char* name) {
 
 void MpvEngine::handleDropCount(int counter, std::int64_t count) {
     // mpv starts its counts again at a new file or an output reset.
-    if (count > dropCounts_[counter] && renderer_)
+    if (count > dropCounts_[counter] && renderer_) {
         renderer_->framesDropped(count - dropCounts_[counter]);
+        lastDrop_ = std::chrono::steady_clock::now();
+    }
     dropCounts_[counter] = count;
 }
 

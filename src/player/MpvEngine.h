@@ -125,8 +125,8 @@ private:
     void updateLock();
     // The position follows the frame that the renderer has put up.
     void followPicture();
-    // A player that stays behind its sound drops frames until it pauses or
-    // stops.
+    // A player that stays behind its sound drops frames until it pauses,
+    // stops or has needed to drop none for a while.
     void followPace();
     void setDropping(bool dropping);
     void followClock();
@@ -211,6 +211,7 @@ private:
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
     bool dropping_ = false;           // frames, as last told to mpv
     std::optional<std::chrono::steady_clock::time_point> behindSince_;
+    std::chrono::steady_clock::time_point lastDrop_; // mpv's counts last went up
 };
 
 } // namespace velarion

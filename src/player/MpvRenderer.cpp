@@ -18,6 +18,9 @@ constexpr QSize kHiddenSize(128, 96);
 // A picture waits for its display time at most this long (mpv hands frames
 // out 50 ms early by default).
 constexpr std::int64_t kMaxWaitUs = 100000;
+// Pictures kept for reuse once the screen has let go of them: the main
+// thread holds one, a picture may wait for its tick and one is up.
+constexpr std::size_t kSpares = 2;
 
 } // namespace
 
@@ -358,11 +361,30 @@ void MpvRenderer::setTimed(bool timed) {
 }
 
 bool MpvRenderer::render(QSize size) {
-    if (back_.size() != size || !back_.isDetached())
-        back_ = alignedImage(size);
+    if (back_.size() != size || !back_.isDetached()) {
+        // Still on the screen: it waits among the spares until the paint lets go.
+        if (back_.size() == size && spares_.size() < kSpares)
+            spares_.push_back(std::move(back_));
+        back_ = sparePicture(size);
+    }
     if (back_.isNull())
         return false;
     return renderPicture(context_, back_);
+}
+
+// A picture of new pages costs a page fault per 4 KiB on its first render and
+// a flush of every core's address cache when it goes, for every frame.
+QImage MpvRenderer::sparePicture(QSize size) {
+    std::erase_if(spares_, [size](const QImage& spare) { return spare.size() != size; });
+    const auto free = std::find_if(spares_.begin(), spares_.end(),
+                                   [](const QImage& s) { return s.isDetached(); });
+    if (free == spares_.end())
+        return alignedImage(size);
+    // What the last holder wrote or read comes before our render.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    QImage spare = std::move(*free);
+    spares_.erase(free);
+    return spare;
 }
 
 void MpvRenderer::publishPending() {

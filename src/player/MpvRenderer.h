@@ -16,6 +16,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct mpv_handle;
 struct mpv_render_context;
@@ -117,6 +118,8 @@ private:
     std::int64_t nextTargetTime();
     // Renders into back_.
     bool render(QSize size);
+    // Render thread: a picture of that size that nobody else holds.
+    QImage sparePicture(QSize size);
     void waitUntil(std::int64_t targetUs);
     std::uint64_t expectedNow();
     // Any thread: a rendered picture that waits for its time becomes the picture.
@@ -158,7 +161,8 @@ private:
     bool cached_ = false;            // the picture came from the cache
     std::int64_t pendingFrame_ = -1; // -1: not a new frame
     std::int64_t shownFrame_ = -1;
-    QImage back_; // render thread only
+    QImage back_;                // render thread only
+    std::vector<QImage> spares_; // render thread only; others may still hold them
     std::atomic<std::int64_t> delay_{0};
     std::thread thread_;
 };

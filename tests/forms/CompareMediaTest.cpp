@@ -73,6 +73,22 @@ private:
     std::function<void(const QImage&)> painted_;
 };
 
+// Counts the paints of one widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget& widget) : widget_(widget) { widget_.installEventFilter(this); }
+    ~PaintCount() override { widget_.removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &widget_ && event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+
+private:
+    QWidget& widget_;
+};
+
 class CompareMediaTest : public ::testing::Test {
 protected:
     CompareMediaTest() { form.show(); }
@@ -261,6 +277,43 @@ TEST_F(CompareMediaTest, ViewFollowsStepsAndPlayOfBothWindows) {
         EXPECT_TRUE(left >= 0 && view >= 0 && (view & 0x3F) == (left & 0x3F))
             << "paint " << k << " of " << painted.size() << ": the left at " << left
             << ", the view at " << view;
+    }
+}
+
+// While one window plays, the other's picture stays as it is, and so does its
+// paint: only a view of the playing window's picture paints with it.
+TEST_F(CompareMediaTest, AWindowWhosePictureDidNotChangeIsNotRepainted) {
+    struct Case {
+        CompareView view;
+        int playing;
+        bool otherPaints;
+    };
+    const Case cases[] = {
+        {CompareView::Normal, 0, false},
+        {CompareView::Normal, 1, false},
+        {CompareView::Difference, 1, false}, // the left window shows no view
+        {CompareView::Difference, 0, true},  // the view shows the left window's picture
+    };
+    OpenAt(10, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view " << static_cast<int>(c.view) << ", window "
+                                        << c.playing + 1 << " playing");
+        ASSERT_EQ(Set(1, c.view, 0, -1), "");
+        SeekFixture(form, c.playing, 10);
+        QTest::qWait(200); // the view's own paint
+        TMediaPlayer2* playing = form.Players[c.playing];
+        const PaintCount played(*playing);
+        const PaintCount other(*form.Players[1 - c.playing]);
+        Target(c.playing == 0 ? form.btnSel1 : form.btnSel2);
+        form.mnuControlPlayClick(form.btnPlay);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing->ShownFrame() >= 40; }, kTimeoutMs));
+        form.mnuControlPauseClick(form.btnPause);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return playing->PlayState() == kPaused; }, kTimeoutMs));
+        EXPECT_GE(played.paints, 20);
+        if (c.otherPaints)
+            EXPECT_GE(other.paints, 20);
+        else
+            EXPECT_EQ(other.paints, 0);
     }
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
 namespace velarion::test {
 namespace {
 
@@ -39,6 +43,48 @@ TEST(ComparePicturesTest, DifferenceIsAbsoluteAmplifiedAndClipped) {
     }
     EXPECT_EQ(DifferencePicture(Filled(qRgb(0, 0, 0)), Filled(qRgb(40, 255, 1)), 8).pixel(0, 0),
               qRgb(255, 255, 8));
+}
+
+// Every channel of every pixel, at a 4K render and at a width whose lines end
+// between whole runs of pixels; the padding byte of the inputs is ignored.
+TEST(ComparePicturesTest, DifferenceOfEveryPixelAtEverySize) {
+    std::mt19937 random(29);
+    for (const QSize size : {QSize(3840, 2160), QSize(37, 3)}) {
+        QImage a(size, QImage::Format_RGB32);
+        QImage b(size, QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            auto* p = reinterpret_cast<QRgb*>(a.scanLine(y));
+            auto* q = reinterpret_cast<QRgb*>(b.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                p[x] = random() & 0xffffff;
+                q[x] = random() & 0xffffff;
+            }
+        }
+        for (const int gain : {1, 2, 4, 8}) {
+            SCOPED_TRACE(testing::Message()
+                         << size.width() << "x" << size.height() << " gain " << gain);
+            const QImage difference = DifferencePicture(a, b, gain);
+            ASSERT_EQ(difference.size(), size);
+            int wrong = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+                const auto* q = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+                const auto* d = reinterpret_cast<const QRgb*>(difference.constScanLine(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    const auto channel = [gain](int u, int v) {
+                        return std::min(255, std::abs(u - v) * gain);
+                    };
+                    const QRgb expected =
+                        qRgb(channel(qRed(p[x]), qRed(q[x])), channel(qGreen(p[x]), qGreen(q[x])),
+                             channel(qBlue(p[x]), qBlue(q[x])));
+                    if (d[x] != expected && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << d[x]
+                                      << " instead of " << expected;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
 }
 
 TEST(ComparePicturesTest, SplitTakesTheLeftColumnsUpToTheLine) {

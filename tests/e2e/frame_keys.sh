@@ -11,6 +11,26 @@ screen_frames=$3
 . "$(dirname "$0")/xsession.sh"
 . "$(dirname "$0")/toneclips.sh"
 
+# playing_offset WHAT OFFSET: the playing windows are OFFSET frames apart in
+# three screenshots in a row within three seconds of the keys. (Starting
+# again after a step, one window can run a frame ahead for some 0.4 s before
+# the window's clock holds it back.)
+playing_offset() {
+    shots=0
+    run=0
+    while [ $run -lt 3 ]; do
+        set -- "$1" "$2" $(frames)
+        if [ "$3" -ge 0 ] && [ $(($4 - $3)) -eq "$2" ]; then
+            run=$((run + 1))
+        else
+            run=0
+        fi
+        shots=$((shots + 1))
+        [ $shots -le 30 ] || fail "$1: frames $3 and $4, not $2 apart"
+        set -- "$1" "$2"
+    done
+}
+
 # keys RHYTHM KEY...: each key in turn, RHYTHM seconds after the one before.
 keys() {
     rhythm=$1
@@ -45,10 +65,7 @@ for case in "single 0" "bursts 0" "repeat_rate 0" "second_then_all 3" "first_bac
     xdotool key space
     sleep 0.5
     "$1"
-    sleep 0.7
-    expect_offset "$1, playing" "$2"
-    sleep 0.3
-    expect_offset "$1, playing" "$2"
+    playing_offset "$1, playing" "$2"
     xdotool key space
     until_still
     expect_offset "$1, paused" "$2"

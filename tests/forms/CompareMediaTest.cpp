@@ -300,7 +300,17 @@ TEST_F(CompareMediaTest, AWindowWhosePictureDidNotChangeIsNotRepainted) {
                                         << c.playing + 1 << " playing");
         ASSERT_EQ(Set(1, c.view, 0, -1), "");
         SeekFixture(form, c.playing, 10);
-        QTest::qWait(200); // the view's own paint
+        // Both windows have painted what they show (a slow build lands its
+        // seeks late), and the view its own paint.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (TMediaPlayer2* p : {form.Players[0], form.Players[1]})
+                    if (p->ShownFrame() < 0 || p->PaintedFrame() != p->ShownFrame())
+                        return false;
+                return true;
+            },
+            kTimeoutMs));
+        QTest::qWait(200);
         TMediaPlayer2* playing = form.Players[c.playing];
         const PaintCount played(*playing);
         const PaintCount other(*form.Players[1 - c.playing]);

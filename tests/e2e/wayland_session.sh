@@ -96,9 +96,9 @@ until_frames() {
     done
 }
 # press WHAT TEST KEY...: presses KEY (wtype's arguments) until TEST holds,
-# up to 3 s after each press. A virtual keyboard's first keys can go by
-# before the window has its key map; a key that had its effect is not sent
-# again.
+# looking $patience times (15 unless set) after each press. A virtual
+# keyboard's first keys can go by before the window has its key map; a key
+# that had its effect is not sent again.
 press() {
     what=$1
     test=$2
@@ -107,7 +107,7 @@ press() {
     while :; do
         $as_user wtype "$@"
         n=0
-        while [ $n -lt 15 ]; do
+        while [ $n -lt "${patience:-15}" ]; do
             eval "$test" && return 0
             sleep 0.2
             n=$((n + 1))
@@ -157,7 +157,9 @@ for colour in 806040 408060; do
 done
 
 press "play" 'set -- $(frames) -1 -1; [ "$1" -ge 10 ] && [ "$2" -ge 10 ]' -k space
-press "pause" stands -k space
+# A pause whose key was lost is sent again before the clips reach their end,
+# where they stand too.
+patience=4 press "pause" stands -k space
 set -- $now
 [ "$1" = "$2" ] && [ "$1" -lt 299 ] || fail "pause: the windows halted on $now"
 halted=$1

@@ -37,7 +37,7 @@ std::int64_t FrameClock::frameAt(double time) const {
 double FrameClock::timeOf(std::int64_t frame) const {
     if (!index)
         return t0 + static_cast<double>(frame) / rate;
-    // Past the last frame (the end position) at the average rate.
+    // Past the last frame (where the last one ends) at the average rate.
     const std::int64_t last = index->frameCount() - 1;
     const double after = frame > last ? static_cast<double>(frame - last) / rate : 0;
     return index->timeOf(std::min(frame, last)) + after;

@@ -195,7 +195,6 @@ void MpvRenderer::setLocked(bool locked, const FrameClock& clock, std::int64_t l
         std::lock_guard lock(mutex_);
         locked_ = locked;
         clock_ = clock;
-        framePeriod_ = std::chrono::microseconds(clock.periodUs());
         lastFrame_ = lastFrame;
     }
     gate_->setActive(*member_, locked, shownFrame(), clock, lastFrame);
@@ -289,8 +288,7 @@ void MpvRenderer::run() {
                 if (!stale && newFrame && !timed_ && !rejoins)
                     nextFrame_ = expectedFrame_;
                 if (!stale && target != 0 && timed_ && !rejoins)
-                    nextFrame_ +=
-                        dropped_.before(target, mpv_get_time_us(mpv_), framePeriod_.count());
+                    nextFrame_ += dropped_.before(target, mpv_get_time_us(mpv_), clock_.periodUs());
                 if ((target != 0 || rejoins || (newFrame && !timed_)) && !stale)
                     frame = nextFrame_++;
                 // Shown when mpv means it to be, and while locked together
@@ -312,7 +310,7 @@ void MpvRenderer::run() {
                     gate = gate_;
                     member = member_;
                 }
-                period = framePeriod_;
+                period = std::chrono::microseconds(clock_.periodUs());
             }
             if (!stale && (!member || frame < 0 ||
                            !gate->present(*member, frame, std::chrono::steady_clock::now() + period,

@@ -132,7 +132,6 @@ private:
     std::shared_ptr<PresentationGate> gate_; // main thread sets it before playing
     std::shared_ptr<PresentationGate::Member> member_;
     FrameClock clock_; // of the frames, while locked
-    std::chrono::microseconds framePeriod_{0};
     std::int64_t lastFrame_ = -1;
 
     mutable std::mutex mutex_;

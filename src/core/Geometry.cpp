@@ -162,6 +162,15 @@ int32_t FittingZoom(const MainWindowState& state, const LayoutInput& in, int32_t
     }
 }
 
+ScreenPoint PlaceInside(const ScreenRect& outer, const ScreenRect& area) {
+    const auto axis = [](int64_t start, int64_t end, int64_t areaStart, int64_t areaEnd) {
+        const int64_t size = end - start;
+        return static_cast<int32_t>(std::max(areaStart, std::min(start, areaEnd - size)));
+    };
+    return {axis(outer.Left, outer.Right, area.Left, area.Right),
+            axis(outer.Top, outer.Bottom, area.Top, area.Bottom)};
+}
+
 int GetWndPos(const Rect wnd[kWindowCount], const bool present[kWindowCount], int32_t x,
               int32_t y) {
     for (int i = 0; i < kWindowCount; ++i) {

@@ -56,6 +56,16 @@ constexpr int32_t kZoomStep = 10;
 int32_t FittingZoom(const MainWindowState& state, const LayoutInput& in, int32_t areaWidth,
                     int32_t areaHeight);
 
+// Where a window whose outer rectangle is outer goes so that it lies inside
+// area: along each axis on which it fits, moved in as little as it must;
+// along one on which it does not, its left or top edge at the area's, so that
+// the caption and the menu stay reachable. A window inside already stays.
+struct ScreenPoint {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+ScreenPoint PlaceInside(const ScreenRect& outer, const ScreenRect& area);
+
 // Index of the window whose rectangle strictly contains (x, y), or 4.
 int GetWndPos(const Rect wnd[kWindowCount], const bool present[kWindowCount], int32_t x, int32_t y);
 

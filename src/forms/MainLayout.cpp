@@ -117,6 +117,20 @@ void TfrmMain::FitZoomToScreen() {
     }
 }
 
+void TfrmMain::MoveIntoScreen() {
+    const QScreen* display = screen();
+    if (ScreenMode != kScreenWindowed || display == nullptr) {
+        return;
+    }
+    const QRect area = display->availableGeometry();
+    const ScreenRect outer = GetWindowRect();
+    const ScreenPoint at = PlaceInside(
+        outer, {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()});
+    if (at.x != outer.Left || at.y != outer.Top) {
+        MoveWindowTo(at.x, at.y);
+    }
+}
+
 void TfrmMain::WindowRedraw() {
     LayoutInput in = WindowedLayoutInput();
     if (ScreenMode != kScreenWindowed) {

@@ -32,6 +32,9 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
         FitZoomToScreen();
     }
     WindowRedraw();
+    if (open) {
+        MoveIntoScreen();
+    }
 }
 
 void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState) {

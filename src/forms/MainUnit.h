@@ -474,6 +474,8 @@ private:
     // A medium just opened: a windowed main window too large for the screen's
     // area takes the largest zoom step that fits, and the field shows it.
     void FitZoomToScreen();
+    // Then, resized for it, the windowed main window moves into that area.
+    void MoveIntoScreen();
 
     EngineFactory engineFactory_;
     // Shared by the players: while they play, their pictures go up together.

@@ -156,6 +156,36 @@ TEST_F(WindowedLayout, FittingZoomIsTheLargestStepThatFitsTheArea) {
     }
 }
 
+// A portrait clip beside a 4K one, opened with the window at x=640 on a
+// 1920-wide screen, ran off its right side.
+TEST(PlaceInside, MovesTheWindowInOnlyAsFarAsItMust) {
+    struct Case {
+        const char* name;
+        ScreenRect outer;
+        int32_t x, y;
+    };
+    const ScreenRect area{0, 0, 1920, 1050}; // less a panel at the bottom
+    const Case cases[] = {
+        {"inside: stays", {100, 50, 1100, 850}, 100, 50},
+        {"exactly the area: stays", {0, 0, 1920, 1050}, 0, 0},
+        {"past the right edge", {640, 100, 2560, 900}, 0, 100},
+        {"past the right and bottom edges", {1500, 600, 2500, 1200}, 920, 450},
+        {"past the left and top edges", {-300, -40, 700, 560}, 0, 0},
+        {"wider than the area: left edge at the area's", {500, 100, 3500, 900}, 0, 100},
+        {"taller than the area: top edge at the area's", {100, 300, 900, 1500}, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenPoint at = PlaceInside(c.outer, area);
+        EXPECT_EQ(at.x, c.x);
+        EXPECT_EQ(at.y, c.y);
+    }
+    // A second screen to the left, panels at the top.
+    const ScreenPoint at = PlaceInside({-500, 10, 300, 610}, {-1280, 32, 0, 1024});
+    EXPECT_EQ(at.x, -800);
+    EXPECT_EQ(at.y, 32);
+}
+
 TEST(FullScreenLayout, EveryModeFillsTheClientArea) {
     MainWindowState state;
     LayoutInput in;

@@ -103,6 +103,41 @@ TEST_F(MainWindowTest, AWindowTooLargeForTheScreenTakesTheLargestZoomThatFits) {
     EXPECT_EQ(other->MediaPlayer1->geometry(), QRect(243, 60, 240, 180));
 }
 
+// Resized for a medium that opens, the window moves into the screen's area
+// where it ran off it, and stays where it is when it lies inside.
+TEST_F(MainWindowTest, AnOpenMovesTheResizedWindowIntoTheScreen) {
+    struct Case {
+        const char* name;
+        QPoint at;
+        QSize picture;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"inside: stays", {10, 20}, {160, 120}, false},
+        {"off the right and bottom edges", {600, 500}, {320, 240}, true},
+        {"off the left and top edges", {-200, -30}, {320, 240}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto form = MakeForm();
+        form->show();
+        const QRect area = form->screen()->availableGeometry();
+        form->move(c.at);
+        OpenIn(*form, 0, AddMedium("a.mp4", {100, c.picture.width(), c.picture.height()}));
+        OpenIn(*form, 1, AddMedium("b.mp4", {100, c.picture.width(), c.picture.height()}));
+        EXPECT_EQ(form->MediaPlayer1->size(), c.picture);
+        const QRect outer = form->frameGeometry();
+        EXPECT_TRUE(area.contains(outer))
+            << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+        EXPECT_EQ(outer.topLeft() != c.at, c.moves);
+        if (c.moves) {
+            // As little as it must: against the edge it ran off.
+            EXPECT_TRUE(outer.left() == area.left() || outer.right() == area.right());
+            EXPECT_TRUE(outer.top() == area.top() || outer.bottom() == area.bottom());
+        }
+    }
+}
+
 TEST_F(MainWindowTest, MediumWithoutPictureShowsTheStillPicture) {
     auto form = MakeForm();
     OpenIn(*form, 0, AddMedium("sound.mp3", {100, 0, 0}));

@@ -6,10 +6,9 @@
 #include "SingleInstance.h"
 #include "TApplication.h"
 #include "TerminationSignals.h"
+#include "WindowIcon.h"
 
 #include <QDateTime>
-#include <QDirIterator>
-#include <QIcon>
 #include <QWidget>
 
 #include <chrono>
@@ -75,11 +74,6 @@ int main(int argc, char** argv) {
     TApplication::setApplicationName(QStringLiteral("Velarion"));
     // Wayland compositors find the menu entry, and with it the icon, by this name.
     TApplication::setDesktopFileName(QStringLiteral("org.example.Velarion"));
-    QIcon icon;
-    for (QDirIterator sizes(QStringLiteral(":/icons")); sizes.hasNext();) {
-        icon.addFile(sizes.next());
-    }
-    TApplication::setWindowIcon(icon);
     InstallQtTranslations(app);
 
     // A signal ends the program as File > Exit does, dialogs first; the
@@ -97,6 +91,7 @@ int main(int argc, char** argv) {
     try {
         TfrmMain frmMain({}, std::move(params));
         mainForm = &frmMain;
+        SetWindowIconAfterFirstPaint(frmMain, QStringLiteral(":/icons"));
         frmMain.show();
         // Off unless asked for; an environment variable, so that every
         // argument stays a file name.

@@ -1,5 +1,5 @@
 // The platform layers of the program: single instance, extension list, key
-// codes and the application's exception handler.
+// codes, the application's exception handler and its window icon.
 
 #include "ExtensionList.h"
 #include "Extensions.h"
@@ -8,15 +8,22 @@
 #include "SingleInstance.h"
 #include "TApplication.h"
 #include "VirtualKey.h"
+#include "WindowIcon.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFileDialog>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +211,43 @@ TEST(TApplicationTest, ExceptionFromAHandlerIsShownAndTheLoopGoesOn) {
     QCoreApplication::sendEvent(&thrower, &other);
     EXPECT_EQ(shown.size(), 1u);
     TApplication::SetExceptionHandler({});
+}
+
+// Whether the application had an icon when the window's first paint came.
+struct FirstPaintWatch : QObject {
+    bool painted = false;
+    bool iconAtFirstPaint = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            iconAtFirstPaint = !QApplication::windowIcon().isNull();
+        }
+        return false;
+    }
+};
+
+TEST(WindowIconTest, ComesWithEverySizeOnlyAfterTheFirstPaint) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (int size : {16, 48}) {
+        QImage picture(size, size, QImage::Format_ARGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(picture.save(folder.filePath(QStringLiteral("%1.png").arg(size))));
+    }
+    QApplication::setWindowIcon(QIcon());
+    QWidget window;
+    FirstPaintWatch watch;
+    window.installEventFilter(&watch);
+    SetWindowIconAfterFirstPaint(window, folder.path());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QApplication::windowIcon().isNull());
+
+    window.show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }));
+    EXPECT_TRUE(watch.painted);
+    EXPECT_FALSE(watch.iconAtFirstPaint);
+    EXPECT_EQ(QApplication::windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {48, 48}}));
+    QApplication::setWindowIcon(QIcon());
 }
 
 } // namespace

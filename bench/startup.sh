@@ -9,6 +9,22 @@ velarion="$build/src/app/velarion"
 . "$root/tests/e2e/xsession.sh"
 runs=7
 
+# A session bus, as every desktop session has: without one, Qt's accessibility
+# bridge has libdbus start dbus-launch on each start (a fork of the whole
+# process, then a walk through PATH), which no user on a desktop pays. mpv
+# does not use the bus; both programs run with it.
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >/dev/null 2>&1 &
+bus_pid=$!
+trap '! own_child "$bus_pid" || kill "$bus_pid" 2>/dev/null || true; cleanup' EXIT INT TERM
+i=0
+while [ ! -s "$work/bus" ]; do
+    i=$((i + 1))
+    [ $i -le 200 ] || { echo "dbus-daemon did not start" >&2; exit 1; }
+    sleep 0.01
+done
+DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$work/bus")
+export DBUS_SESSION_BUS_ADDRESS
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 

@@ -9,7 +9,8 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 # pipewire brings the client configuration a desktop has: without it libpipewire
 # writes to standard error each time libmpv tries its output. sway, wtype and
-# grim: the Wayland session test (a compositor, keys, screenshots).
+# grim: the Wayland session test (a compositor, keys, screenshots). dbus-daemon:
+# the start-up benchmark's session bus.
 PACKAGES="
     build-essential g++ cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
@@ -27,6 +28,7 @@ PACKAGES="
     qt6-translations-l10n librsvg2-bin
     desktop-file-utils appstream lintian dpkg-dev fakeroot file man-db shared-mime-info
     qt6-wayland sway wtype grim
+    dbus-daemon
 "
 missing=""
 for p in $PACKAGES; do

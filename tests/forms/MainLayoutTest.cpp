@@ -109,13 +109,18 @@ TEST_F(MainWindowTest, AnOpenMovesTheResizedWindowIntoTheScreen) {
     struct Case {
         const char* name;
         QPoint at;
-        QSize picture;
+        QSize picture0;
+        QSize picture1;
         bool moves;
+        bool againstEdge; // moved only as far as it must, at the second open
     };
     const Case cases[] = {
-        {"inside: stays", {10, 20}, {160, 120}, false},
-        {"off the right and bottom edges", {600, 500}, {320, 240}, true},
-        {"off the left and top edges", {-200, -30}, {320, 240}, true},
+        {"inside: stays", {10, 20}, {160, 120}, {160, 120}, false, false},
+        {"off the right and bottom edges", {600, 500}, {320, 240}, {320, 240}, true, true},
+        {"off the left and top edges", {-200, -30}, {320, 240}, {320, 240}, true, true},
+        // Moved in at the first open; the second lowers the zoom, and the
+        // smaller window stays where the first left it.
+        {"a portrait clip beside a 4K one", {400, 40}, {1080, 1920}, {3840, 2160}, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,15 +128,14 @@ TEST_F(MainWindowTest, AnOpenMovesTheResizedWindowIntoTheScreen) {
         form->show();
         const QRect area = form->screen()->availableGeometry();
         form->move(c.at);
-        OpenIn(*form, 0, AddMedium("a.mp4", {100, c.picture.width(), c.picture.height()}));
-        OpenIn(*form, 1, AddMedium("b.mp4", {100, c.picture.width(), c.picture.height()}));
-        EXPECT_EQ(form->MediaPlayer1->size(), c.picture);
+        OpenIn(*form, 0, AddMedium("a.mp4", {100, c.picture0.width(), c.picture0.height()}));
+        OpenIn(*form, 1, AddMedium("b.mp4", {100, c.picture1.width(), c.picture1.height()}));
+        EXPECT_EQ(form->MediaPlayer1->size(), c.picture1 * form->ZoomPercent[1] / 100);
         const QRect outer = form->frameGeometry();
         EXPECT_TRUE(area.contains(outer))
             << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
         EXPECT_EQ(outer.topLeft() != c.at, c.moves);
-        if (c.moves) {
-            // As little as it must: against the edge it ran off.
+        if (c.againstEdge) {
             EXPECT_TRUE(outer.left() == area.left() || outer.right() == area.right());
             EXPECT_TRUE(outer.top() == area.top() || outer.bottom() == area.bottom());
         }

@@ -23,7 +23,7 @@ using velarion::PlaylistHost;
 class QuietHost : public PlaylistHost {
 public:
     bool HasPlayer(int) const override { return true; }
-    int32_t PlayState(int) const override { return velarion::kStopped; }
+    velarion::Playback PlayState(int) const override { return velarion::Playback::Stopped; }
     void SetFileName(int, const std::string&) override {}
     void Play(int) override {}
     void Pause(int) override {}

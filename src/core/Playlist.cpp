@@ -178,7 +178,7 @@ void PlaylistOps::FinishListFile(ListLoad& load, ListFileReader& list, bool oute
 
 void PlaylistOps::RunEndSteps(int w) {
     const bool player = host_.HasPlayer(w);
-    const int32_t playState = player ? host_.PlayState(w) : kStopped;
+    const Playback playState = player ? host_.PlayState(w) : Playback::Stopped;
     state_.ListPos[w] = 1;
     const bool loaded = player && state_.ListCount[w] >= 1;
     if (loaded) {
@@ -199,15 +199,15 @@ void PlaylistOps::ShowError(ListLoad* load, const char* message) {
     host_.ShowError(message);
 }
 
-void RestorePlayState(PlaylistHost& host, int w, int32_t playState) {
+void RestorePlayState(PlaylistHost& host, int w, Playback playState) {
     switch (playState) {
-    case kStopped:
+    case Playback::Stopped:
         host.Stop(w);
         break;
-    case kPaused:
+    case Playback::Paused:
         host.Pause(w);
         break;
-    case kPlaying:
+    case Playback::Playing:
         host.Play(w);
         break;
     default:
@@ -237,7 +237,7 @@ void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
         if (host_.HasPlayer(w)) {
             const std::size_t next = first + static_cast<std::size_t>(state_.ListPos[w] - 1);
             if (n > 1 && next < list.size()) {
-                const int32_t playState = host_.PlayState(w);
+                const Playback playState = host_.PlayState(w);
                 const std::string path = list[next];
                 {
                     SeekBarChangeDetached detached(host_);
@@ -269,7 +269,7 @@ void PlaylistOps::StateKeepingLoad(int w, int k) {
     if (!host_.HasPlayer(w) || k < 0 || static_cast<std::size_t>(k) >= list.size()) {
         return;
     }
-    const int32_t playState = host_.PlayState(w);
+    const Playback playState = host_.PlayState(w);
     const std::string path = list[static_cast<std::size_t>(k)];
     host_.SetFileName(w, path);
     RestorePlayState(host_, w, playState);

@@ -2,6 +2,7 @@
 // The main window's state, shared by every handler. Plain data, no platform.
 
 #include "FrameSamples.h"
+#include "Playback.h"
 
 #include <cstdint>
 #include <string>
@@ -36,9 +37,6 @@ enum : uint32_t {
     kScreenTile = 4,
     kScreenTileNoToolBar = 5,
 };
-
-// Play states as the program tests them; anything else is transitional.
-enum : int32_t { kStopped = 0, kPaused = 1, kPlaying = 2 };
 
 // Repeat modes.
 enum : int32_t { kRepeatNone = 0, kRepeatSingle = 1, kRepeatAll = 2, kRepeatRandom = 3 };

@@ -12,7 +12,7 @@ void TfrmMain::mnuOptionPlayListClick(QObject*) {
 }
 
 void TfrmMain::mnuOptionFramesClick(QObject*) {
-    RunFramesDialog(*this, this, &frmFrames);
+    RunFramesDialog(session_, this, &frmFrames);
 }
 
 void TfrmMain::mnuHelpAboutClick(QObject*) {

@@ -3,6 +3,7 @@
 
 #include "MainUnit.h"
 #include "Pictures.h"
+#include "WindowPlayerAdapter.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -237,7 +238,13 @@ namespace {
 using Handler = void (TfrmMain::*)(QObject* Sender);
 
 // A row's initial state; a checked item is checkable.
-enum : unsigned { kCheckable = 1, kChecked = 2 | kCheckable, kDisabled = 4, kHidden = 8 };
+enum : unsigned {
+    kCheckable = 1,
+    kChecked = 2 | kCheckable,
+    kDisabled = 4,
+    kHidden = 8,
+    kBoundApart = 16, // a command item whose handler is connected after the menu is built
+};
 
 // The radio-like checks of one menu: exactly one item of a group is checked
 // at a time. Their handlers still set the marks of both menus.
@@ -271,12 +278,12 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
         parents.back()->addAction(item);
         if (row.caption == nullptr) {
             item->setSeparator(true);
-        } else if (row.handler == nullptr) {
+        } else if (row.handler == nullptr && (row.state & kBoundApart) == 0) {
             auto* menu = new QMenu(&form);
             menu->setFont(form.font());
             item->setMenu(menu);
             parents.push_back(menu);
-        } else {
+        } else if (row.handler != nullptr) {
             QObject::connect(item, &QAction::triggered, &form,
                              [&form, item, handler = row.handler] { (form.*handler)(item); });
         }
@@ -310,7 +317,7 @@ void TfrmMain::BuildMainMenu() {
     const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
-    const Handler cmp = &F::mnuOptionCompareClick;
+    constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
@@ -425,31 +432,53 @@ void TfrmMain::BuildMainMenu() {
             {1, &mnuOptionBar1, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuOptionCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
             {2, &mnuOptionCompare1, "ウインドウ1-2(&1)", 0, nullptr, 0, none, nullptr},
-            {3, &CompareViewItems[0][0], "通常表示(&Normal)", 100, cmp, kChecked, v1, nullptr},
-            {3, &CompareViewItems[0][1], "分割表示(&Split)", 101, cmp, kCheckable, v1, nullptr},
-            {3, &CompareViewItems[0][2], "差分表示(&Difference)", 102, cmp, kCheckable, v1,
+            {3, &CompareViewItems[0][0], "通常表示(&Normal)", 0, nullptr, kChecked | apart, v1,
              nullptr},
-            {3, &CompareViewItems[0][3], "交互表示(F&licker)", 103, cmp, kCheckable, v1, nullptr},
+            {3, &CompareViewItems[0][1], "分割表示(&Split)", 0, nullptr, kCheckable | apart, v1,
+             nullptr},
+            {3, &CompareViewItems[0][2], "差分表示(&Difference)", 0, nullptr, kCheckable | apart,
+             v1, nullptr},
+            {3, &CompareViewItems[0][3], "交互表示(F&licker)", 0, nullptr, kCheckable | apart, v1,
+             nullptr},
             {3, &mnuOptionCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", 111, cmp, kChecked, g1, nullptr},
-            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", 112, cmp, kCheckable, g1, nullptr},
-            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", 114, cmp, kCheckable, g1, nullptr},
-            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", 118, cmp, kCheckable, g1, nullptr},
-            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", 0, nullptr, kHidden, none, nullptr},
-            {3, &CompareViewItems[1][0], "通常表示(&Normal)", 200, cmp, kChecked, v2, nullptr},
-            {3, &CompareViewItems[1][1], "分割表示(&Split)", 201, cmp, kCheckable, v2, nullptr},
-            {3, &CompareViewItems[1][2], "差分表示(&Difference)", 202, cmp, kCheckable, v2,
+            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart, g1,
              nullptr},
-            {3, &CompareViewItems[1][3], "交互表示(F&licker)", 203, cmp, kCheckable, v2, nullptr},
+            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", 0, nullptr, kCheckable | apart, g1,
+             nullptr},
+            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", 0, nullptr, kCheckable | apart, g1,
+             nullptr},
+            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", 0, nullptr, kCheckable | apart, g1,
+             nullptr},
+            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", 0, nullptr, kHidden, none, nullptr},
+            {3, &CompareViewItems[1][0], "通常表示(&Normal)", 0, nullptr, kChecked | apart, v2,
+             nullptr},
+            {3, &CompareViewItems[1][1], "分割表示(&Split)", 0, nullptr, kCheckable | apart, v2,
+             nullptr},
+            {3, &CompareViewItems[1][2], "差分表示(&Difference)", 0, nullptr, kCheckable | apart,
+             v2, nullptr},
+            {3, &CompareViewItems[1][3], "交互表示(F&licker)", 0, nullptr, kCheckable | apart, v2,
+             nullptr},
             {3, &mnuOptionCompareBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", 211, cmp, kChecked, g2, nullptr},
-            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", 212, cmp, kCheckable, g2, nullptr},
-            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", 214, cmp, kCheckable, g2, nullptr},
-            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", 218, cmp, kCheckable, g2, nullptr},
+            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart, g2,
+             nullptr},
+            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", 0, nullptr, kCheckable | apart, g2,
+             nullptr},
+            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", 0, nullptr, kCheckable | apart, g2,
+             nullptr},
+            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", 0, nullptr, kCheckable | apart, g2,
+             nullptr},
             {0, &mnuHelp, "ヘルプ(&H)", 0, nullptr, 0, none, nullptr},
             {1, &mnuHelpAbout, "バージョン情報(&About)...", 0, &F::mnuHelpAboutClick, 0, none,
              nullptr},
         });
+    for (int p = 0; p < 2; ++p) {
+        for (int k = 0; k < 4; ++k) {
+            connect(CompareViewItems[p][k], &QAction::triggered, this,
+                    [this, p, k] { mnuOptionCompareClick(p + 1, static_cast<CompareView>(k)); });
+            connect(CompareGainItems[p][k], &QAction::triggered, this,
+                    [this, p, k] { mnuOptionCompareGainClick(p + 1, kCompareGains[k]); });
+        }
+    }
     // Whether a pair can compare changes with what its windows show.
     connect(mnuOptionCompare->menu(), &QMenu::aboutToShow, this, [this] { CompareViewRedraw(); });
 }
@@ -460,7 +489,7 @@ void TfrmMain::BuildPopupMenus() {
     const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
-    const Handler cmp = &F::mnuOptionCompareClick;
+    constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
@@ -474,7 +503,7 @@ void TfrmMain::BuildPopupMenus() {
               {
                   {0, &pmnuPlayPause, "再生/一時停止(&Play/Pause)", 0, &F::pmnuPlayPauseClick, 0,
                    none, nullptr},
-                  {0, &pmnuStop, "停止(&Stop)", 0, &F::mnuControlStopClick, 0, none, nullptr},
+                  {0, &pmnuStop, "停止(&Stop)", 0, &F::pmnuStopClick, 0, none, nullptr},
                   {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
                   {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
@@ -525,23 +554,38 @@ void TfrmMain::BuildPopupMenus() {
                   {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
                    &PopupSoundSourceItems[3]},
               });
-    // The pair of the window that the menu opens on sets the tags (PopupCompareRedraw).
-    BuildMenu(
-        *this, dlgPopupMenu,
-        {
-            {0, &pmnuBar8, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
-            {1, &PopupCompareViewItems[0], "通常表示(&Normal)", 100, cmp, kChecked, vw, nullptr},
-            {1, &PopupCompareViewItems[1], "分割表示(&Split)", 101, cmp, kCheckable, vw, nullptr},
-            {1, &PopupCompareViewItems[2], "差分表示(&Difference)", 102, cmp, kCheckable, vw,
-             nullptr},
-            {1, &PopupCompareViewItems[3], "交互表示(F&licker)", 103, cmp, kCheckable, vw, nullptr},
-            {1, &pmnuCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &PopupCompareGainItems[0], "差分の倍率 1倍(&1)", 111, cmp, kChecked, gn, nullptr},
-            {1, &PopupCompareGainItems[1], "差分の倍率 2倍(&2)", 112, cmp, kCheckable, gn, nullptr},
-            {1, &PopupCompareGainItems[2], "差分の倍率 4倍(&4)", 114, cmp, kCheckable, gn, nullptr},
-            {1, &PopupCompareGainItems[3], "差分の倍率 8倍(&8)", 118, cmp, kCheckable, gn, nullptr},
-        });
+    // Their tag is the pair of the window that the menu opens on (PopupCompareRedraw).
+    BuildMenu(*this, dlgPopupMenu,
+              {
+                  {0, &pmnuBar8, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
+                  {1, &PopupCompareViewItems[0], "通常表示(&Normal)", 0, nullptr, kChecked | apart,
+                   vw, nullptr},
+                  {1, &PopupCompareViewItems[1], "分割表示(&Split)", 0, nullptr, kCheckable | apart,
+                   vw, nullptr},
+                  {1, &PopupCompareViewItems[2], "差分表示(&Difference)", 0, nullptr,
+                   kCheckable | apart, vw, nullptr},
+                  {1, &PopupCompareViewItems[3], "交互表示(F&licker)", 0, nullptr,
+                   kCheckable | apart, vw, nullptr},
+                  {1, &pmnuCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
+                  {1, &PopupCompareGainItems[0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart,
+                   gn, nullptr},
+                  {1, &PopupCompareGainItems[1], "差分の倍率 2倍(&2)", 0, nullptr,
+                   kCheckable | apart, gn, nullptr},
+                  {1, &PopupCompareGainItems[2], "差分の倍率 4倍(&4)", 0, nullptr,
+                   kCheckable | apart, gn, nullptr},
+                  {1, &PopupCompareGainItems[3], "差分の倍率 8倍(&8)", 0, nullptr,
+                   kCheckable | apart, gn, nullptr},
+              });
+
+    for (int k = 0; k < 4; ++k) {
+        TMenuItem* view = PopupCompareViewItems[k];
+        connect(view, &QAction::triggered, this,
+                [this, view, k] { mnuOptionCompareClick(view->Tag, static_cast<CompareView>(k)); });
+        TMenuItem* gain = PopupCompareGainItems[k];
+        connect(gain, &QAction::triggered, this,
+                [this, gain, k] { mnuOptionCompareGainClick(gain->Tag, kCompareGains[k]); });
+    }
 
     dlgZoomPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgZoomPopupMenu,
@@ -595,11 +639,25 @@ void TfrmMain::BindHandlers() {
     connect(tmrTimer, &QTimer::timeout, this, [this] { tmrTimerTimer(tmrTimer); });
 }
 
+void TfrmMain::BindSession() {
+    session_.attach(*this);
+    connect(&session_, &Session::targetChanged, this, &TfrmMain::SessionTargetChanged);
+    connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
+    connect(&session_, &Session::positionChanged, this, [this](int w) {
+        NowFrameLabels[w]->setText(
+            QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));
+    });
+}
+
 void TfrmMain::BindPlayer(TMediaPlayer2* player) {
+    new WindowPlayerAdapter(*player);
+    connect(player, &TMediaPlayer2::framePainted, this,
+            [this, player] { session_.reportPainted(player->Tag); });
     player->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
         MediaPlayerOpenStateChange(sender, oldState, newState);
     };
-    player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+    player->OnPlayStateChange = [this](TMediaPlayer2* sender, Playback oldState,
+                                       Playback newState) {
         MediaPlayerPlayStateChange(sender, oldState, newState);
     };
     player->OnMediaChange = [this](TMediaPlayer2*) { tbSeekMaxInit(); };
@@ -618,7 +676,7 @@ void TfrmMain::BindPlayer(TMediaPlayer2* player) {
             });
     // The pair keeps the line where the user let it go.
     connect(player, &TMediaPlayer2::splitMoved, this,
-            [this, player](double split) { PairViews[player->Tag / 2].Split = split; });
+            [this, player](double split) { session_.splitDragged(player->Tag / 2 + 1, split); });
 }
 
 } // namespace velarion

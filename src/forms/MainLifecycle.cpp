@@ -31,6 +31,7 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
       params_(std::move(params)), playlistOps_(*this, *this) {
     BuildForm();
     BindHandlers();
+    BindSession();
 
     OpenFilter.clear();
 

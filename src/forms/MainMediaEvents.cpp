@@ -32,11 +32,14 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
         FitZoomToScreen();
     }
     WindowRedraw();
+    session_.reportOpenState(w);
 }
 
-void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState) {
+void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldState,
+                                          Playback NewState) {
     const int w = Sender->Tag;
-    const bool endOfMedium = OldState == kPlaying && NewState == kStopped && Sender->AtEnd();
+    const bool endOfMedium =
+        OldState == Playback::Playing && NewState == Playback::Stopped && Sender->AtEnd();
     if (endOfMedium) {
         // The next entry opens as part of this step, not as a new open.
         OpenStateChangeDetached detached(*Sender);
@@ -53,6 +56,7 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, i
     }
     ButtonRedraw(Target);
     WindowRedraw();
+    session_.reportPlayState(w);
 }
 
 void TfrmMain::mnuControlRepeatClick(QObject* Sender) {

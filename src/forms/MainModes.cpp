@@ -89,7 +89,7 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
             player->setMute(Muted[i] != 0);
         }
         // Windows 3 and 4 show the view their pair had.
-        ApplyCompareView(2);
+        session_.applyView(2);
         SetSelHeight(btnSel1, kSelHeightFour);
         SetSelHeight(btnSel2, kSelHeightFour);
     } else {
@@ -109,9 +109,8 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         }
         SetSelHeight(btnSel1, kSelHeightTwo);
         SetSelHeight(btnSel2, kSelHeightTwo);
-        if (btnSel3->Down() || btnSel4->Down()) {
-            btnSelAll->SetDown(true);
-            btnSelClick(btnSelAll);
+        if (Target == 2 || Target == 3) {
+            session_.select(kAllWindows);
         }
         if (SoundSourceItems[2]->isChecked() || SoundSourceItems[3]->isChecked()) {
             mnuControlSoundSourceClick(SoundSourceItems[4]);
@@ -132,6 +131,7 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         StartSampler();
     }
     WindowRedraw();
+    session_.reportWindows();
 }
 
 void TfrmMain::mnuControlFullScreenClick(QObject* Sender) {

@@ -25,7 +25,7 @@ bool TfrmMain::HasPlayer(int w) const {
     return Players[w] != nullptr;
 }
 
-int32_t TfrmMain::PlayState(int w) const {
+Playback TfrmMain::PlayState(int w) const {
     return Players[w]->PlayState();
 }
 

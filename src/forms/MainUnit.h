@@ -2,7 +2,6 @@
 // The main window: its form, its state and its handlers. The handlers live in
 // several source files by concern; this header is the one class.
 
-#include "CompareView.h"
 #include "FileDialogs.h"
 #include "Geometry.h"
 #include "ListLoadProgress.h"
@@ -10,10 +9,12 @@
 #include "Playlist.h"
 #include "PresentationGate.h"
 #include "SamplerThread.h"
+#include "Session.h"
 #include "SnapshotResult.h"
 #include "StartGate.h"
 #include "TCSpinEdit.h"
 #include "TMediaPlayer2.h"
+#include "WindowPlayer.h"
 #include "WindowState.h"
 
 #include <QPoint>
@@ -75,7 +76,10 @@ struct TDropFiles {
     QPoint Point;
 };
 
-class TfrmMain final : public QWidget, public MainWindowState, public PlaylistHost {
+class TfrmMain final : public QWidget,
+                       public MainWindowState,
+                       public PlaylistHost,
+                       public SessionWindows {
     Q_OBJECT
 public:
     // params: the command-line arguments after the program's name, as bytes.
@@ -285,15 +289,6 @@ public:
     TMenuItem* PopupCompareViewItems[4] = {};
     TMenuItem* PopupCompareGainItems[4] = {};
 
-    // ---- Compare views, per pair (windows 1-2, 3-4): what the right window
-    // shows. Kept while the pair cannot show it, and while windows 3 and 4
-    // are gone.
-    struct PairView {
-        CompareView View = CompareView::Normal;
-        int Gain = 1;
-        double Split = 0.5;
-    };
-    PairView PairViews[2];
     // The snapshot folder chosen in this run; empty: DefaultSnapshotFolder().
     QString SnapshotFolder;
 
@@ -341,6 +336,10 @@ public:
     // presses OnWMParentNotify in client coordinates.
     void BindPlayer(TMediaPlayer2* player);
 
+    // What the windows do; the form shows it and turns input into its intents.
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
+
     // ---- Handlers: transport.
     void btnSelClick(QObject* Sender);
     void mnuControlPlayClick(QObject* Sender);
@@ -351,10 +350,11 @@ public:
     void mnuControlRewClick(QObject* Sender);
     void mnuControlFFClick(QObject* Sender);
     void pmnuPlayPauseClick(QObject* Sender);
+    void pmnuStopClick(QObject* Sender);
 
     // ---- Handlers: media events, display tick, sampler, repeat, sound.
     void MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int OldState, int NewState);
-    void MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState);
+    void MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldState, Playback NewState);
     void tmrTimerTimer(QObject* Sender);
     void tbSeekBarChange(QObject* Sender);
     void mnuControlfpsViewClick(QObject* Sender);
@@ -381,20 +381,14 @@ public:
     void OnWMParentNotify(TMessage& Message);
     void imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y);
 
-    // ---- Compare views. pair is 1 or 2; gain 1, 2, 4 or 8 (0 keeps the
-    // pair's); split the line's place as a fraction of the window's width
-    // (negative keeps it). Returns "" when done, else why not.
-    QString SetCompareView(int pair, CompareView view, int gain, double split);
-    // Both windows of the pair show a picture, at one size.
-    bool PairCanCompare(int pair) const;
-    // The marks and the enabled state of the view items, from PairViews.
+    // ---- Compare views (the session keeps them). The marks and the
+    // enabled state of the view items.
     void CompareViewRedraw();
     // The context menu's items, for the pair of window w.
     void PopupCompareRedraw(int w);
-    void mnuOptionCompareClick(QObject* Sender);
-    // The keys: the pair's next view, its next gain.
-    void CycleCompareView(int pair);
-    void CycleCompareGain(int pair);
+    // An item of pair 1 or 2 chose a view, or a gain (1, 2, 4, 8).
+    void mnuOptionCompareClick(int pair, CompareView view);
+    void mnuOptionCompareGainClick(int pair, int gain);
 
     // ---- Snapshots: the picture of every open window at its source's size,
     // and one of all windows as shown. An empty folder is SnapshotFolder.
@@ -409,7 +403,7 @@ public:
 
     // ---- PlaylistHost.
     bool HasPlayer(int w) const override;
-    int32_t PlayState(int w) const override;
+    Playback PlayState(int w) const override;
     void SetFileName(int w, const std::string& path) override;
     void Play(int w) override;
     void Pause(int w) override;
@@ -425,11 +419,15 @@ public:
     const std::string& ParamStr(int n) const { return params_[static_cast<size_t>(n - 1)]; }
 
     // ---- Playback: transport, media events, frame sampler.
-    bool IsOpenWindow(int i) const; // Opened, and its player exists
-    bool IsTargetWindow(int i) const;
+    bool IsOpenWindow(int i) const { return session_.isOpen(i); }
     // One sampler tick, on the sampler's thread: it reads the players only
     // through their lock-free PlayState and CurrentPosition.
     void SampleFrames();
+
+    // ---- SessionWindows.
+    WindowPlayer* player(int w) const override;
+    void freezePictures() override;
+    void thawPictures() override;
 
     // Every player takes its latest picture while none goes up: the next
     // paint of the window, or a grab of it, shows one set.
@@ -459,10 +457,10 @@ private:
     QLabel* FrameLabel(QWidget* parent, int x, int y, const QString& hint);
     QLabel* SlashLabel(QWidget* parent, int x, int y);
 
-    // The right window of the pair shows the pair's view.
-    void ApplyCompareView(int pair);
-    // The pair's view and gain, in words.
-    QString Chosen(int pair) const;
+    // The form follows what the session announces.
+    void BindSession();
+    void SessionTargetChanged(int target);
+    void SessionViewChanged(int pair);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;
@@ -475,6 +473,7 @@ private:
     // area takes the largest zoom step that fits, and the field shows it.
     void FitZoomToScreen();
 
+    Session session_{*this};
     EngineFactory engineFactory_;
     // Shared by the players: while they play, their pictures go up together.
     std::shared_ptr<PresentationGate> presentationGate_ = std::make_shared<PresentationGate>();
@@ -490,6 +489,8 @@ private:
 
     // ---- Playback.
     std::unique_ptr<SamplerThread> sampler_; // while SampleTimer is non-zero
+    // Held for the session while it halts windows together.
+    std::vector<std::unique_ptr<PresentationGate::Freeze>> pictureFreezes_;
 };
 
 } // namespace velarion

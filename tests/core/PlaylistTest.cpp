@@ -22,7 +22,7 @@ using Calls = std::vector<std::string>;
 class RecordingHost : public PlaylistHost {
 public:
     bool HasPlayer(int w) const override { return hasPlayer[w]; }
-    int32_t PlayState(int w) const override {
+    Playback PlayState(int w) const override {
         calls.push_back("PlayState " + std::to_string(w));
         return playState[w];
     }
@@ -45,7 +45,7 @@ public:
     Calls Take() { return std::exchange(calls, {}); }
 
     bool hasPlayer[kWindowCount] = {true, true, false, false};
-    int32_t playState[kWindowCount] = {};
+    Playback playState[kWindowCount] = {};
     mutable Calls calls;
 };
 
@@ -118,11 +118,14 @@ TEST_F(PlaylistTest, ListEndStepsKeepThePlayState) {
     const std::string a = Media("a.mp4"), b = Media("b.avi");
     const std::string list = dir.Write("l.m3u", a + "\n" + b + "\n");
     const struct {
-        int32_t state;
+        Playback state;
         const char* restore;
-    } cases[] = {{kStopped, "Stop 0"}, {kPaused, "Pause 0"}, {kPlaying, "Play 0"}, {6, nullptr}};
+    } cases[] = {{Playback::Stopped, "Stop 0"},
+                 {Playback::Paused, "Pause 0"},
+                 {Playback::Playing, "Play 0"},
+                 {Playback::Waiting, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(static_cast<int>(c.state));
         Fill(0, {}, 0);
         host.playState[0] = c.state;
         EXPECT_EQ(ops.LoadFileToList(0, list), 2);
@@ -214,7 +217,7 @@ TEST_F(PlaylistTest, ListWhereEveryLineFails) {
 
     // Entries already there: the first one is handed over again.
     Fill(0, {"x.mp4", "y.mp4"}, 2);
-    host.playState[0] = kPaused;
+    host.playState[0] = Playback::Paused;
     ops.LoadListToList(0, list);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(host.Take(), (Calls{"ShowError missing", "ShowError missing", "PlayState 0",
@@ -234,7 +237,7 @@ TEST_F(PlaylistTest, NestedListsReadInPlaceAndTheOutermostEndStepsReachThePlayer
     const std::string inner1 = dir.Write("inner1.m3u", b + "\n");
     const std::string inner2 = dir.Write("inner2.lst", c + "\n");
     const std::string outer = dir.Write("outer.m3u", inner1 + "\n" + a + "\n" + inner2 + "\n");
-    host.playState[0] = kPlaying;
+    host.playState[0] = Playback::Playing;
     EXPECT_EQ(ops.LoadFileToList(0, outer), 2);
     EXPECT_EQ(List(0), (std::vector<std::string>{b, a, c}));
     EXPECT_EQ(host.Take(), (Calls{"PlayState 0", "SetFileName 0 " + b, "WindowRedraw", "Play 0"}));
@@ -393,7 +396,7 @@ TEST_F(PlaylistTest, DelFromListFollowsTheCurrentEntry) {
         {2, 3, 2, {}},  // no such entry
         {2, -1, 2, {}}, // no such entry
     };
-    host.playState[0] = kPlaying;
+    host.playState[0] = Playback::Playing;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pos " << c.pos << " k " << c.k);
         Fill(0, abc, c.pos);
@@ -431,7 +434,7 @@ TEST_F(PlaylistTest, DelAllListHandsOverEachEntryInTurn) {
     EXPECT_EQ(state.ListPos[0], 0);
 
     Fill(0, {"a", "b", "c"}, 2);
-    host.playState[0] = kPaused;
+    host.playState[0] = Playback::Paused;
     ops.DelAllList(0);
     EXPECT_TRUE(List(0).empty());
     EXPECT_EQ(state.ListCount[0], 0);
@@ -462,7 +465,7 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
                 }
                 for (RecordingHost* h : {&allHost, &eachHost}) {
                     h->hasPlayer[0] = player;
-                    h->playState[0] = kPlaying;
+                    h->playState[0] = Playback::Playing;
                 }
                 PlaylistOps(all, allHost).DelAllList(0);
                 PlaylistOps eachOps(each, eachHost);
@@ -480,7 +483,7 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
 
 TEST_F(PlaylistTest, StateKeepingLoad) {
     Fill(1, {"a", "b"}, 1);
-    host.playState[1] = kPlaying;
+    host.playState[1] = Playback::Playing;
     ops.StateKeepingLoad(1, 1);
     EXPECT_EQ(host.Take(), (Calls{"PlayState 1", "SetFileName 1 b", "Play 1"}));
     ops.StateKeepingLoad(2, 0); // no player

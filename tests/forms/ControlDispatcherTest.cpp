@@ -64,9 +64,9 @@ TEST_F(ControlDispatcherTest, AnotherTargetThanTheToolBarsLeavesItsTarget) {
     EXPECT_EQ(form->Target, 0);
     EXPECT_TRUE(form->btnSel1->Down());
     EXPECT_EQ(form->Players[0]->CurrentPosition(), 0);
-    EXPECT_EQ(form->Players[0]->PlayState(), kStopped);
+    EXPECT_EQ(form->Players[0]->PlayState(), Playback::Stopped);
     EXPECT_EQ(form->Players[1]->CurrentPosition(), 7);
-    EXPECT_EQ(form->Players[1]->PlayState(), kPlaying);
+    EXPECT_EQ(form->Players[1]->PlayState(), Playback::Playing);
 }
 
 } // namespace

@@ -106,15 +106,15 @@ protected:
         OpenInto(form, 0, {fixturePath("h264_25.mp4")});
         ASSERT_TRUE(WaitOpen(form.MediaPlayer0));
         form.MediaPlayer0->Play();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return form.MediaPlayer0->PlayState() == kPlaying; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.MediaPlayer0->PlayState() == Playback::Playing; }, 30000));
     }
 
     void ExpectWindow0Undisturbed(const TfrmMain& form) {
         EXPECT_EQ(form.Playlists[0], Strings{fixturePath("h264_25.mp4")});
         EXPECT_EQ(form.Opened[0], 1);
         EXPECT_EQ(form.MediaPlayer0->OpenState(), kOpenStateOpen);
-        EXPECT_EQ(form.MediaPlayer0->PlayState(), kPlaying);
+        EXPECT_EQ(form.MediaPlayer0->PlayState(), Playback::Playing);
     }
 
     QTemporaryDir dir_;

@@ -216,7 +216,7 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     EXPECT_EQ(form_->Playlists[0], (Strings{b_, c_}));
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), b_);
-    EXPECT_EQ(form_->MediaPlayer0->PlayState(), kPlaying);
+    EXPECT_EQ(form_->MediaPlayer0->PlayState(), Playback::Playing);
 
     // The last of several: the first entry becomes current.
     form_->ListPos[0] = 2;
@@ -228,7 +228,7 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     EXPECT_EQ(form_->Playlists[0], Strings{b_});
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), b_);
-    EXPECT_EQ(form_->MediaPlayer0->PlayState(), kPaused);
+    EXPECT_EQ(form_->MediaPlayer0->PlayState(), Playback::Paused);
 
     // The only entry: the window is emptied.
     form_->mnuFileClose0->trigger();
@@ -260,7 +260,7 @@ TEST_F(FilesTest, DropOntoAWindowAppendsAndLoadsTheFirstNewEntryInItsPlayState) 
     EXPECT_EQ(form_->Playlists[1], (Strings{x, odd, longPath}));
     EXPECT_EQ(form_->ListPos[1], 2);
     EXPECT_EQ(Opens(form_->MediaPlayer1), Strings{odd});
-    EXPECT_EQ(form_->MediaPlayer1->PlayState(), kPlaying);
+    EXPECT_EQ(form_->MediaPlayer1->PlayState(), Playback::Playing);
     EXPECT_EQ(errors_, Strings{msg::kFileMissing});
     EXPECT_TRUE(form_->Playlists[0].empty());
     EXPECT_TRUE(Fake(form_->MediaPlayer0).calls().empty());

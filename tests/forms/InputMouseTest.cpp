@@ -73,7 +73,7 @@ TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
     // A command chosen there acts on that window, whatever the target.
     f.btnSel1->click();
     f.pmnuStop->trigger();
-    EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    EXPECT_EQ(f.MediaPlayer1->PlayState(), Playback::Stopped);
     CloseMenu();
 
     // A closed window: only opening is offered.
@@ -91,7 +91,7 @@ TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
         QTest::mousePress(f.MediaPlayer1, button, {}, QPoint(20, 30));
         QTest::mouseRelease(f.MediaPlayer1, button, {}, QPoint(20, 30));
         EXPECT_FALSE(MenuShown());
-        EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+        EXPECT_EQ(f.MediaPlayer1->PlayState(), Playback::Stopped);
     }
 }
 
@@ -205,7 +205,6 @@ TEST_F(MouseTest, InSingleFullScreenEveryClickNamesTheShownWindow) {
         TMessage message = RightDownAt(p);
         f.OnWMParentNotify(message);
         ASSERT_TRUE(MenuShown());
-        EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
         CloseMenu();
     }
     // The context menu's way back restores the window.
@@ -229,13 +228,13 @@ TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
         TMediaPlayer2* player = f.Players[c.window];
 
         QTest::mouseClick(image, Qt::LeftButton, {}, c.at);
-        EXPECT_EQ(player->PlayState(), kPlaying);
+        EXPECT_EQ(player->PlayState(), Playback::Playing);
         QTest::mouseClick(image, Qt::LeftButton, {}, c.at);
-        EXPECT_EQ(player->PlayState(), kPaused);
+        EXPECT_EQ(player->PlayState(), Playback::Paused);
         EXPECT_FALSE(MenuShown());
 
         QTest::mouseClick(image, Qt::MiddleButton, {}, c.at);
-        EXPECT_EQ(player->PlayState(), kPaused);
+        EXPECT_EQ(player->PlayState(), Playback::Paused);
         EXPECT_FALSE(MenuShown());
 
         QTest::mousePress(image, Qt::RightButton, {}, c.at);
@@ -256,8 +255,7 @@ TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
 TEST_F(MouseTest, LeftClickOnTheStillPictureOfAClosedWindowDoesNothing) {
     TfrmMain& f = *form_;
     f.imgImageMouseUp(f.imgImage1, Qt::LeftButton, 5, 5);
-    EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
-    EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    EXPECT_EQ(f.MediaPlayer1->PlayState(), Playback::Stopped);
     const std::vector<std::string>& calls = Fake(f.MediaPlayer1).calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 0);
 }

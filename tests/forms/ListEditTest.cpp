@@ -104,7 +104,7 @@ TEST_F(ListEditCommands, ListShowsTheSelectedTabsPlaylistWithNothingSelected) {
 
 TEST_F(ListEditCommands, AddAppendsTheChosenFilesAndHandsTheFirstNewOneToThePlayer) {
     Fill(0, 1, 1);
-    host.playStates[0] = kPlaying;
+    host.playStates[0] = Playback::Playing;
     const std::string a = MakeFile("a.avi");
     const std::string b = MakeFile("b.MP4");
     std::string filterSeen;
@@ -149,19 +149,20 @@ TEST_F(ListEditCommands, CancelledAddChangesNothing) {
 TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
     struct Case {
         const char* what;
-        int count, current, selected, playState;
+        int count, current, selected;
+        Playback playState;
         Strings names;
         int listPos;
         Strings calls;
         int redraws;
     };
     const Case cases[] = {
-        {"before the current", 3, 3, 0, kPlaying, {"e2.avi", "e3.avi"}, 2, {}, 0},
+        {"before the current", 3, 3, 0, Playback::Playing, {"e2.avi", "e3.avi"}, 2, {}, 0},
         {"the current, playing",
          3,
          2,
          1,
-         kPlaying,
+         Playback::Playing,
          {"e1.avi", "e3.avi"},
          2,
          {"SetFileName 0 e3.avi", "Play 0"},
@@ -170,14 +171,14 @@ TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
          3,
          3,
          2,
-         kPaused,
+         Playback::Paused,
          {"e1.avi", "e2.avi"},
          1,
          {"SetFileName 0 e1.avi", "Pause 0"},
          0},
-        {"the only one", 1, 1, 0, kPlaying, {}, 1, {"SetFileName 0 "}, 1},
-        {"after the current", 3, 1, 2, kStopped, {"e1.avi", "e2.avi"}, 1, {}, 0},
-        {"none selected", 3, 2, -1, kPlaying, {"e1.avi", "e2.avi", "e3.avi"}, 2, {}, 0},
+        {"the only one", 1, 1, 0, Playback::Playing, {}, 1, {"SetFileName 0 "}, 1},
+        {"after the current", 3, 1, 2, Playback::Stopped, {"e1.avi", "e2.avi"}, 1, {}, 0},
+        {"none selected", 3, 2, -1, Playback::Playing, {"e1.avi", "e2.avi", "e3.avi"}, 2, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,7 +199,7 @@ TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
 
 TEST_F(ListEditCommands, DeleteAllEmptiesListAndPlaylistAndClosesTheMedium) {
     Fill(0, 3, 2);
-    host.playStates[0] = kPlaying;
+    host.playStates[0] = Playback::Playing;
     Show().btnDelAll->click();
     EXPECT_EQ(dialog->lbListBox->count(), 0);
     EXPECT_TRUE(state.Playlists[0].empty());
@@ -243,7 +244,7 @@ TEST_F(ListEditCommands, UpAndDownMoveTheSelectionWithListPosOnTheCurrentEntry) 
 
 TEST_F(ListEditCommands, DoubleClickMakesAnEntryCurrentWithThePlayStateKept) {
     Fill(0, 3, 1);
-    host.playStates[0] = kPlaying;
+    host.playStates[0] = Playback::Playing;
     Show();
     DoubleClick(EntryCentre(2));
     EXPECT_EQ(state.ListPos[0], 3);
@@ -288,7 +289,7 @@ protected:
 
 TEST_F(ListEditDrop, DroppedFilesJoinTheSelectedTabsPlaylistByteForByte) {
     Fill(1, 1, 1);
-    host.playStates[1] = kPaused;
+    host.playStates[1] = Playback::Paused;
     // Not valid UTF-8: the name must reach the playlist as it is on disk.
     const std::string latin1 = MakeFile("caf\xE9 #1.avi");
     const std::string b = MakeFile("b.mp4");

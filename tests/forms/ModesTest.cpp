@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, LowerWindowsKeepTheirStateWhileAbsentAndReopenTheirEntry)
     ASSERT_NE(f.Players[2], nullptr);
     EXPECT_TRUE(Contains(Fake(f.Players[2]).calls(), "open " + b));
     EXPECT_EQ(f.Players[2]->FileName(), b);
-    EXPECT_EQ(f.Players[2]->PlayState(), kStopped); // AutoStart is off
+    EXPECT_EQ(f.Players[2]->PlayState(), Playback::Stopped); // AutoStart is off
     EXPECT_EQ(f.Players[3]->FileName(), c);
     // The reopen ends after the mode switch, from the event loop, and the
     // handler takes it for a new medium: the sample row starts again.

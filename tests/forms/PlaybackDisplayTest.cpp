@@ -139,8 +139,8 @@ TEST_F(PlaybackTest, SeekBarMovesTheTargetsClippedToTheirLengthsInTheirPlayState
     EXPECT_EQ(CallsOf(0), (Calls{"seek 299", "pause"}));
     EXPECT_EQ(CallsOf(1), (Calls{"seek 500", "play"}));
     EXPECT_EQ(CallsOf(2), (Calls{"seek 500", "stop"}));
-    EXPECT_EQ(f.Players[0]->PlayState(), kPaused);
-    EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
+    EXPECT_EQ(f.Players[0]->PlayState(), Playback::Paused);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
     EXPECT_EQ(Text(f.NowFrameLabels[0]), "299");
     EXPECT_EQ(Text(f.NowFrameLabels[1]), "500");
 

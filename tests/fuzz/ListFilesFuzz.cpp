@@ -71,9 +71,9 @@ public:
     explicit Host(const MainWindowState& state) : state_(state) {}
 
     bool HasPlayer(int w) const override { return w < 2; }
-    int32_t PlayState(int) const override {
+    Playback PlayState(int) const override {
         Spend();
-        return kPlaying;
+        return Playback::Playing;
     }
     void SetFileName(int w, const std::string& path) override {
         Spend();

@@ -1,0 +1,66 @@
+#pragma once
+// Player controls in one shown window, handed to a session as its windows,
+// with what the session announced.
+
+#include "MediaEngine.h"
+#include "PresentationGate.h"
+#include "Session.h"
+#include "StartGate.h"
+#include "TMediaPlayer2.h"
+#include "WindowPlayerAdapter.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace velarion::test {
+
+class PlayerWindows final : public SessionWindows {
+public:
+    // count players side by side; make gives each its control.
+    template <typename Make> PlayerWindows(Session& session, int count, Make make) {
+        for (int w = 0; w < count; ++w) {
+            TMediaPlayer2* player = make(&window);
+            player->setGeometry(w * 330, 0, 320, 240);
+            player->setAutoRewind(true);
+            player->setAutoStart(false);
+            player->Tag = w;
+            player->engine().setPresentationGate(gate);
+            player->engine().setStartGate(startGate);
+            new WindowPlayerAdapter(*player);
+            QObject::connect(player, &TMediaPlayer2::framePainted, &session,
+                             [&session, w] { session.reportPainted(w); });
+            player->OnOpenStateChange = [&session](TMediaPlayer2* p, int, int state) {
+                session.state().Opened[p->Tag] = state != kOpenStateClosed ? 1 : 0;
+                session.reportOpenState(p->Tag);
+            };
+            player->OnPlayStateChange = [&session](TMediaPlayer2* p, Playback, Playback) {
+                session.reportPlayState(p->Tag);
+            };
+            players.push_back(player);
+        }
+        window.resize(count * 330, 240);
+        window.show();
+        session.attach(*this);
+    }
+
+    WindowPlayer* player(int w) const override {
+        return w < static_cast<int>(players.size()) ? WindowPlayerAdapter::Of(players[w]) : nullptr;
+    }
+    void freezePictures() override {
+        ++freezes;
+        held.push_back(std::make_unique<PresentationGate::Freeze>(*gate));
+    }
+    void thawPictures() override { held.pop_back(); }
+
+    QWidget window;
+    std::vector<TMediaPlayer2*> players;
+    std::shared_ptr<PresentationGate> gate = std::make_shared<PresentationGate>();
+    std::shared_ptr<StartGate> startGate = std::make_shared<StartGate>();
+    std::vector<std::unique_ptr<PresentationGate::Freeze>> held;
+    int freezes = 0;
+};
+
+} // namespace velarion::test

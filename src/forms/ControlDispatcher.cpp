@@ -135,6 +135,7 @@ ControlDispatcher::ControlDispatcher(TfrmMain& form, ControlServer& server)
     };
     deadline_.setSingleShot(true);
     QObject::connect(&deadline_, &QTimer::timeout, [this] { Check(); });
+    retry_.setSingleShot(true);
     retry_.setInterval(10);
     QObject::connect(&retry_, &QTimer::timeout, [this] { Check(); });
     for (auto signal :
@@ -188,12 +189,12 @@ void ControlDispatcher::ArmTimers() {
         });
     deadline_.start(std::chrono::milliseconds(earliest->deadline.remainingTime()) +
                     std::chrono::milliseconds(1));
-    const bool retried = std::any_of(pending_.begin(), pending_.end(),
-                                     [](const Pending& p) { return p.outcome.retried; });
-    if (retried && !retry_.isActive())
-        retry_.start();
-    else if (!retried)
+    if (std::exchange(unannounced_, false)) {
+        if (!retry_.isActive())
+            retry_.start();
+    } else {
         retry_.stop();
+    }
 }
 
 void ControlDispatcher::Finish(ControlServer::ClientId client, const Answer& answer) {
@@ -232,7 +233,11 @@ bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) {
         if (player.pictureSize().isEmpty() || player.playState() == Playback::Playing)
             continue;
         const std::int64_t due = WholeFrame(player.position());
-        if (player.shownFrame() != due || !player.frameOnScreen(due))
+        if (player.shownFrame() != due) {
+            unannounced_ = true;
+            return false;
+        }
+        if (!player.frameOnScreen(due))
             return false;
     }
     return true;
@@ -242,24 +247,20 @@ ControlDispatcher::Outcome ControlDispatcher::Open(const ControlArguments& argum
     const int w = arguments.Int("window");
     if (const std::string missing = session_.missing(w); !missing.empty())
         return Refused("open: " + missing);
-    const Rect& area = form_.WndRect[w];
-    TDropFiles drop;
-    drop.Files = {arguments.Text("path")};
-    drop.Point = QPoint(area.Left + area.Width / 2, area.Top + area.Height / 2);
-    if (form_.GetWndPos(drop.Point) != w)
+    // As a drop on the window, which only a window on the screen can take.
+    if (!session_.onScreen(w))
         return Refused("open: " + WindowName(w) + " is not on the screen");
-
-    const int32_t before = form_.ListCount[w];
+    const std::string path = arguments.Text("path");
+    int first = -1;
     std::string messages;
     {
         ErrorsCaught errors;
-        form_.OnWMDropFiles(drop);
+        first = session_.drop(w, {path});
         messages = errors.Messages();
     }
-    if (form_.ListCount[w] == before)
-        return Refused("open: " +
-                       (messages.empty() ? "nothing to open in " + drop.Files[0] : messages));
-    const std::string entry = form_.Playlists[w][static_cast<std::size_t>(before)];
+    if (first < 0)
+        return Refused("open: " + (messages.empty() ? "nothing to open in " + path : messages));
+    const std::string entry = session_.state().Playlists[w][static_cast<std::size_t>(first)];
     // Looked up each time: another client may leave four-window mode meanwhile.
     return {[this, w, entry] {
                 const WindowPlayer* player = session_.player(w);
@@ -282,9 +283,9 @@ ControlDispatcher::Outcome ControlDispatcher::Close(const ControlArguments& argu
     const int w = arguments.Int("window");
     if (const std::string missing = session_.missing(w); !missing.empty())
         return Refused("close: " + missing);
-    if (!form_.FileCloseItems[w]->isEnabled())
+    if (session_.state().Opened[w] == 0)
         return Refused("close: " + WindowName(w) + " has no file open");
-    form_.mnuFileCloseClick(form_.FileCloseItems[w]);
+    session_.close(w);
     // The playlist's next entry may be opening in its place.
     return DoneWhen([this, w] {
         const WindowPlayer* player = session_.player(w);
@@ -327,7 +328,11 @@ ControlDispatcher::Outcome ControlDispatcher::Pause(const ControlArguments& argu
                 return true;
             if (player.playState() == Playback::Playing)
                 return false;
-            return player.shownFrame() >= 0 && player.frameOnScreen(player.shownFrame());
+            if (player.shownFrame() < 0) {
+                unannounced_ = true;
+                return false;
+            }
+            return player.frameOnScreen(player.shownFrame());
         });
     });
 }
@@ -410,18 +415,18 @@ ControlDispatcher::Outcome ControlDispatcher::Snapshot(const ControlArguments& a
     const QString folder =
         arguments.Has("folder") ? QString::fromStdString(arguments.Text("folder")) : QString();
     // Right after a step its frame is on the screen before libmpv has landed
-    // there, which nothing announces: tried again until it has.
+    // there: tried again until it has.
     auto saved = std::make_shared<SnapshotResult>();
     return {[this, folder, saved] {
                 *saved = form_.SaveSnapshots(folder);
+                unannounced_ = unannounced_ || saved->unsettled;
                 return !saved->unsettled;
             },
             [saved] {
                 if (!saved->ok)
                     return Answer{"snapshot: " + saved->error.toStdString(), {}};
                 return Answer{{}, {{"files", QJsonArray::fromStringList(saved->files)}}};
-            },
-            true};
+            }};
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {

@@ -36,11 +36,10 @@ public:
     };
     // A command is carried out once until holds (at once when it is empty);
     // then answer gives the reply. until is asked again at each change the
-    // session announces, or, where retried, every few milliseconds as well.
+    // session announces.
     struct Outcome {
         std::function<bool()> until;
         std::function<Answer()> answer;
-        bool retried = false;
     };
     using Handler = Outcome (ControlDispatcher::*)(const ControlArguments&);
     struct Command {
@@ -60,7 +59,8 @@ private:
     // report, which the next command of the client might change (a mode
     // switch frees players).
     void CheckSoon();
-    // The time limit of the earliest reply that waits, and the retries.
+    // The time limit of the earliest reply that waits, and a retry soon
+    // where a reply waits on what nothing announces.
     void ArmTimers();
 
     Outcome Open(const ControlArguments& arguments);
@@ -95,7 +95,12 @@ private:
     std::vector<Pending> pending_;
     bool checkQueued_ = false;
     QTimer deadline_;
+    // A seek lands where its picture went up already (a frame from the step
+    // cache) without a new picture, and a snapshot waits for libmpv to land
+    // there: nothing announces either, so the reply waiting on it is
+    // checked again after a few milliseconds.
     QTimer retry_;
+    bool unannounced_ = false;
 };
 
 } // namespace velarion

@@ -8,7 +8,7 @@
 namespace velarion {
 
 void TfrmMain::mnuOptionPlayListClick(QObject*) {
-    RunListEditDialog(*this, playlistOps_, *this, this, &frmListEdit);
+    RunListEditDialog(*this, session_.playlists(), *this, this, &frmListEdit);
 }
 
 void TfrmMain::mnuOptionFramesClick(QObject*) {

@@ -640,7 +640,7 @@ void TfrmMain::BindHandlers() {
 }
 
 void TfrmMain::BindSession() {
-    session_.attach(*this);
+    session_.attach(*this, *this);
     connect(&session_, &Session::targetChanged, this, &TfrmMain::SessionTargetChanged);
     connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
     connect(&session_, &Session::positionChanged, this, [this](int w) {

@@ -414,10 +414,6 @@ public:
     bool ListLoadStep(double fraction, int32_t entries) override;
     void ListLoadEnded() override;
 
-    int ParamCount() const { return static_cast<int>(params_.size()); }
-    // n is 1-based, as on a command line.
-    const std::string& ParamStr(int n) const { return params_[static_cast<size_t>(n - 1)]; }
-
     // ---- Playback: transport, media events, frame sampler.
     bool IsOpenWindow(int i) const { return session_.isOpen(i); }
     // One sampler tick, on the sampler's thread: it reads the players only
@@ -480,7 +476,6 @@ private:
     // Shared by the players: starts held for their seeks begin together.
     std::shared_ptr<StartGate> startGate_ = std::make_shared<StartGate>();
     std::vector<std::string> params_;
-    PlaylistOps playlistOps_;
     ListLoadProgress listLoadProgress_{this};
     QButtonGroup* selGroup_ = nullptr;
     int outerWidth_ = 0; // as the last layout applied it

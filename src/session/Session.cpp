@@ -54,8 +54,12 @@ private:
 
 Session::Session(MainWindowState& state, QObject* parent) : QObject(parent), state_(state) {}
 
-void Session::attach(SessionWindows& windows) {
+Session::~Session() = default;
+
+void Session::attach(SessionWindows& windows, PlaylistHost& host) {
     windows_ = &windows;
+    host_ = &host;
+    playlists_ = std::make_unique<PlaylistOps>(state_, host);
 }
 
 WindowPlayer* Session::player(int w) const {

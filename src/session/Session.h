@@ -7,12 +7,14 @@
 
 #include "ButtonRules.h"
 #include "CompareView.h"
+#include "Playlist.h"
 #include "WindowPlayer.h"
 #include "WindowState.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,13 @@ constexpr int kCompareGains[4] = {1, 2, 4, 8};
 class Session : public QObject {
     Q_OBJECT
 public:
-    // The state is the main window's; the players come once windows are attached.
+    // The state is the main window's; the players come once windows are
+    // attached, and the playlists with the host that shows their errors and
+    // follows their entries.
     explicit Session(MainWindowState& state, QObject* parent = nullptr);
+    ~Session() override;
 
-    void attach(SessionWindows& windows);
+    void attach(SessionWindows& windows, PlaylistHost& host);
 
     // ---- What the windows are doing. A target is a window (0 to 3) or
     // kAllWindows.
@@ -65,6 +70,22 @@ public:
     void seek(int target, int frame);
     void rewind(int target);
     void fastForward(int target);
+
+    // ---- Files and playlists; paths are bytes. Each lays the windows out
+    // again once done.
+    PlaylistOps& playlists() { return *playlists_; }
+    // The files join the window's playlist and the first new entry opens.
+    void open(int w, const std::vector<std::string>& paths);
+    // As dropped on the window: the first new entry opens in the play state
+    // the window had. Returns the index of the first new entry, -1 for none.
+    int drop(int w, const std::vector<std::string>& paths);
+    // Each file in turn to the first window without a medium, from window 1
+    // on; a file that adds nothing leaves its window to the next one.
+    void fill(const std::vector<std::string>& paths);
+    // The current entry leaves the window's playlist; the next one opens.
+    void close(int w);
+    // Whether the window is on the screen (in single full screen only one is).
+    bool onScreen(int w) const;
 
     // ---- Target and delays. "" when done, else why not. A delay is
     // stored as given: its field limits it to kMinDelay..kMaxDelay once
@@ -119,6 +140,8 @@ private:
 
     MainWindowState& state_;
     SessionWindows* windows_ = nullptr;
+    PlaylistHost* host_ = nullptr;
+    std::unique_ptr<PlaylistOps> playlists_;
     PairView views_[2];
 };
 

@@ -7,6 +7,8 @@
 #include "ModalDriver.h"
 
 #include <QLocalSocket>
+#include <QStatusBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,26 @@ TEST_F(ControlDispatcherTest, AnotherTargetThanTheToolBarsLeavesItsTarget) {
     EXPECT_EQ(form->Players[0]->PlayState(), Playback::Stopped);
     EXPECT_EQ(form->Players[1]->CurrentPosition(), 7);
     EXPECT_EQ(form->Players[1]->PlayState(), Playback::Playing);
+}
+
+TEST_F(ControlDispatcherTest, WhatTheSocketSetsShowsInTheToolBarMenusAndStatusBarAtOnce) {
+    auto form = MakeForm();
+    Connect(*form);
+    OpenIn(*form, 0, AddMedium("a.mp4", {.frames = 100, .width = 320, .height = 240}));
+    OpenIn(*form, 1, AddMedium("b.mp4", {.frames = 100, .width = 320, .height = 240}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->session().pairCanCompare(1); }, 5000));
+
+    EXPECT_EQ(Ask(R"({"command": "view", "pair": 1, "view": "difference", "gain": 4})"),
+              R"({"ok":true})");
+    EXPECT_TRUE(form->CompareViewItems[0][2]->isChecked());
+    EXPECT_TRUE(form->CompareGainItems[0][2]->isChecked());
+    EXPECT_EQ(form->sbStatusBar->currentMessage(),
+              QStringLiteral("ウインドウ1-2: 差分表示 (差分の倍率 4倍)"));
+
+    EXPECT_EQ(Ask(R"({"command": "select", "target": 2})"), R"({"ok":true})");
+    EXPECT_TRUE(form->btnSel2->Down());
+    EXPECT_EQ(Ask(R"({"command": "delay", "window": 2, "frames": 12})"), R"({"ok":true})");
+    EXPECT_EQ(form->DelayFrames[1], 12);
 }
 
 } // namespace

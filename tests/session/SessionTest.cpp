@@ -4,7 +4,9 @@
 #include "FakeEngine.h"
 #include "SessionWindowsFixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,20 @@ protected:
         library->add("/m/a.mp4", {.frames = 100, .width = 320, .height = 240});
         library->add("/m/b.mp4", {.frames = 50, .width = 320, .height = 240});
         library->add("/m/sound.mp3", {.frames = 50});
+        state.Extensions = {".mp4"};
+    }
+
+    // An empty file that the fake engine plays.
+    std::string Medium(const std::string& name, int frames) {
+        const std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        library->add(path, {.frames = frames, .width = 320, .height = 240});
+        return path;
+    }
+    void FinishOpens() {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !session.player(0)->opening() && !session.player(1)->opening(); }, 5000));
     }
 
     void Open(int w, const std::string& path) {
@@ -30,6 +46,7 @@ protected:
     Playback State(int w) const { return session.player(w)->playState(); }
     FakeEngine& Fake(int w) { return static_cast<FakeEngine&>(windows.players[w]->engine()); }
 
+    QTemporaryDir dir;
     std::shared_ptr<FakeMediaLibrary> library = std::make_shared<FakeMediaLibrary>();
     MainWindowState state;
     Session session{state};
@@ -175,6 +192,39 @@ TEST_F(SessionTest, AViewNeedsTwoPicturesAndIsAnnounced) {
     EXPECT_DOUBLE_EQ(session.pairView(1).Split, 0.3);
     EXPECT_EQ(session.chosen(1), "ウインドウ1-2: 交互表示 (差分の倍率 8倍)");
     EXPECT_EQ(views.count(), 3);
+}
+
+TEST_F(SessionTest, FilesFillTheWindowsInTurnAndADropKeepsThePlayState) {
+    const std::string a = Medium("a.mp4", 100), b = Medium("b.mp4", 60), c = Medium("c.mp4", 30);
+    const std::string missing = dir.filePath("gone.mp4").toStdString();
+    // A file that adds nothing leaves its window to the next one; with no
+    // window left the rest go nowhere.
+    session.fill({missing, a, b, c});
+    FinishOpens();
+    EXPECT_EQ(windows.errors.size(), 1u);
+    EXPECT_EQ(session.player(0)->fileName(), a);
+    EXPECT_EQ(session.player(1)->fileName(), b);
+    EXPECT_EQ(state.Playlists[1], (std::vector<std::string>{b}));
+
+    windows.players[0]->Play();
+    EXPECT_EQ(session.drop(0, {c, missing}), 1);
+    FinishOpens();
+    EXPECT_EQ(session.player(0)->fileName(), c);
+    EXPECT_EQ(State(0), Playback::Playing);
+    EXPECT_EQ(state.ListPos[0], 2);
+    EXPECT_EQ(session.drop(0, {missing}), -1);
+
+    // File > Open opens the first new entry without keeping the state.
+    session.open(0, {b});
+    FinishOpens();
+    EXPECT_EQ(session.player(0)->fileName(), b);
+    EXPECT_EQ(State(0), Playback::Stopped);
+
+    // Closing takes the current entry out; the last one leaves the window empty.
+    session.close(1);
+    FinishOpens();
+    EXPECT_TRUE(state.Playlists[1].empty());
+    EXPECT_FALSE(session.isOpen(1));
 }
 
 } // namespace

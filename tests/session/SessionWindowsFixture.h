@@ -1,6 +1,6 @@
 #pragma once
-// Player controls in one shown window, handed to a session as its windows,
-// with what the session announced.
+// Player controls in one shown window, handed to a session as its windows
+// and as the host of its playlists, which records their errors.
 
 #include "MediaEngine.h"
 #include "PresentationGate.h"
@@ -13,11 +13,12 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace velarion::test {
 
-class PlayerWindows final : public SessionWindows {
+class PlayerWindows final : public SessionWindows, public PlaylistHost {
 public:
     // count players side by side; make gives each its control.
     template <typename Make> PlayerWindows(Session& session, int count, Make make) {
@@ -43,7 +44,7 @@ public:
         }
         window.resize(count * 330, 240);
         window.show();
-        session.attach(*this);
+        session.attach(*this, *this);
     }
 
     WindowPlayer* player(int w) const override {
@@ -55,12 +56,24 @@ public:
     }
     void thawPictures() override { held.pop_back(); }
 
+    bool HasPlayer(int w) const override { return w < static_cast<int>(players.size()); }
+    Playback PlayState(int w) const override { return players[w]->PlayState(); }
+    void SetFileName(int w, const std::string& path) override { players[w]->setFileName(path); }
+    void Play(int w) override { players[w]->Play(); }
+    void Pause(int w) override { players[w]->Pause(); }
+    void Stop(int w) override { players[w]->Stop(); }
+    void ShowError(const char* message) override { errors.emplace_back(message); }
+    void WindowRedraw() override {}
+    void DetachSeekBarChange() override {}
+    void AttachSeekBarChange() override {}
+
     QWidget window;
     std::vector<TMediaPlayer2*> players;
     std::shared_ptr<PresentationGate> gate = std::make_shared<PresentationGate>();
     std::shared_ptr<StartGate> startGate = std::make_shared<StartGate>();
     std::vector<std::unique_ptr<PresentationGate::Freeze>> held;
     int freezes = 0;
+    std::vector<std::string> errors;
 };
 
 } // namespace velarion::test

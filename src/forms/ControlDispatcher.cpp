@@ -382,12 +382,14 @@ ControlDispatcher::Outcome ControlDispatcher::Delay(const ControlArguments& argu
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Mode(const ControlArguments& arguments) {
-    const bool four = arguments.Int("windows") == 4;
-    if (four == (session_.player(2) != nullptr))
+    const int windows = arguments.Int("windows");
+    if (windows == session_.windowCount())
         return Done();
-    if (!form_.mnuControl4WindowMode->isEnabled())
+    // As the menus offer it: in the window only.
+    if (session_.state().ScreenMode != kScreenWindowed)
         return Refused("mode: the window mode cannot change in this screen mode");
-    form_.mnuControl4WindowModeClick(form_.mnuControl4WindowMode);
+    if (const std::string refused = session_.setMode(windows); !refused.empty())
+        return Refused("mode: " + refused);
     return Done();
 }
 

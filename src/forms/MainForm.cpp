@@ -622,7 +622,7 @@ void TfrmMain::BindHandlers() {
     OnClick(this, {btnFFToFin}, &F::mnuControlFFClick);
     OnClick(this, {btnNextFrame}, &F::mnuControlNextClick);
     OnClick(this, {btnRepeat}, &F::mnuControlRepeatClick);
-    OnClick(this, {btn4Window}, &F::mnuControl4WindowModeClick);
+    OnClick(this, {btn4Window}, &F::btn4WindowClick);
     OnClick(this, {btnfpsView}, &F::mnuControlfpsViewClick);
     OnClick(this, {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}, &F::btnSelClick);
     cseZoom->OnChange = [this](TCSpinEdit* sender) { cseZoomChange(sender); };
@@ -643,6 +643,8 @@ void TfrmMain::BindSession() {
     session_.attach(*this, *this);
     connect(&session_, &Session::targetChanged, this, &TfrmMain::SessionTargetChanged);
     connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
+    connect(&session_, &Session::repeatChanged, this, &TfrmMain::SessionRepeatChanged);
+    connect(&session_, &Session::soundChanged, this, &TfrmMain::SessionSoundChanged);
     connect(&session_, &Session::positionChanged, this, [this](int w) {
         NowFrameLabels[w]->setText(
             QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));

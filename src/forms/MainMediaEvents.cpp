@@ -60,32 +60,27 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldSta
 }
 
 void TfrmMain::mnuControlRepeatClick(QObject* Sender) {
-    RepeatMode = TagOf(Sender);
+    session_.setRepeat(TagOf(Sender));
+}
+
+void TfrmMain::SessionRepeatChanged(int mode) {
     for (int j = 0; j < 4; ++j) {
-        RepeatItems[j]->setChecked(j == RepeatMode);
+        RepeatItems[j]->setChecked(j == mode);
+        PopupRepeatItems[j]->setChecked(j == mode);
     }
-    for (int j = 0; j < 4; ++j) {
-        PopupRepeatItems[j]->setChecked(j == RepeatMode);
-    }
-    btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(RepeatMode));
-    if (RepeatMode >= kRepeatNone && RepeatMode <= kRepeatRandom) {
-        btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[RepeatMode]));
-    }
-    btnRepeat->Tag = (RepeatMode + 1) % 4;
+    btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(mode));
+    btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[mode]));
+    btnRepeat->Tag = (mode + 1) % 4;
 }
 
 void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
-    const int t = TagOf(Sender);
-    SoundSourceItems[kAllWindows]->setChecked(t == kAllWindows);
-    PopupSoundSourceItems[kAllWindows]->setChecked(t == kAllWindows);
-    for (int i = 0; i < kWindowCount; ++i) {
-        const bool heard = t == kAllWindows || t == i;
-        SoundSourceItems[i]->setChecked(t == i);
-        PopupSoundSourceItems[i]->setChecked(t == i);
-        Muted[i] = heard ? 0 : 1;
-        if (Players[i] != nullptr) {
-            Players[i]->setMute(!heard);
-        }
+    session_.setSoundSource(TagOf(Sender));
+}
+
+void TfrmMain::SessionSoundChanged(int source) {
+    for (int i = 0; i <= kAllWindows; ++i) {
+        SoundSourceItems[i]->setChecked(i == source);
+        PopupSoundSourceItems[i]->setChecked(i == source);
     }
 }
 

@@ -42,21 +42,25 @@ void SetSelHeight(TSpeedButton* button, int height) {
 
 } // namespace
 
-void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
-    if (ScreenMode == kScreenTile || ScreenMode == kScreenTileNoToolBar) {
-        if (Sender == btn4Window) {
-            btn4Window->SetDown(!btn4Window->Down());
-        }
-        return;
+// The menu items change the mode; their checks follow what it became.
+void TfrmMain::mnuControl4WindowModeClick(QObject*) {
+    session_.setMode(session_.windowCount() == 4 ? 2 : 4);
+    mnuControl4WindowMode->setChecked(session_.windowCount() == 4);
+}
+
+// The button is down already: refused, it springs back.
+void TfrmMain::btn4WindowClick(QObject*) {
+    if (!session_.setMode(btn4Window->Down() ? 4 : 2).empty()) {
+        btn4Window->SetDown(session_.windowCount() == 4);
     }
-    if (Sender != btn4Window) {
-        btn4Window->SetDown(!btn4Window->Down());
-    }
+}
+
+void TfrmMain::showFourWindows(bool four) {
     // No player may be created or freed under the sampler.
     const bool samplerRan = SampleTimer != 0;
     StopSampler();
 
-    const bool four = btn4Window->Down();
+    btn4Window->SetDown(four);
     if (four) {
         for (int i = 2; i < kWindowCount; ++i) {
             if (Players[i] == nullptr) {
@@ -88,8 +92,6 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
             // The sound-source choice holds for the window that returns.
             player->setMute(Muted[i] != 0);
         }
-        // Windows 3 and 4 show the view their pair had.
-        session_.applyView(2);
         SetSelHeight(btnSel1, kSelHeightFour);
         SetSelHeight(btnSel2, kSelHeightFour);
     } else {
@@ -109,12 +111,6 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         }
         SetSelHeight(btnSel1, kSelHeightTwo);
         SetSelHeight(btnSel2, kSelHeightTwo);
-        if (Target == 2 || Target == 3) {
-            session_.select(kAllWindows);
-        }
-        if (SoundSourceItems[2]->isChecked() || SoundSourceItems[3]->isChecked()) {
-            mnuControlSoundSourceClick(SoundSourceItems[4]);
-        }
     }
     RenameUpperWindows(*this, four);
     CompareViewRedraw();
@@ -131,7 +127,6 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         StartSampler();
     }
     WindowRedraw();
-    session_.reportWindows();
 }
 
 void TfrmMain::mnuControlFullScreenClick(QObject* Sender) {

@@ -370,6 +370,7 @@ public:
 
     // ---- Handlers: window modes, full screen, zoom.
     void mnuControl4WindowModeClick(QObject* Sender);
+    void btn4WindowClick(QObject* Sender);
     void mnuControlFullScreenClick(QObject* Sender);
     void mnuControlZoomClick(QObject* Sender);
     void cseZoomChange(QObject* Sender);
@@ -424,6 +425,7 @@ public:
     WindowPlayer* player(int w) const override;
     void freezePictures() override;
     void thawPictures() override;
+    void showFourWindows(bool four) override;
 
     // Every player takes its latest picture while none goes up: the next
     // paint of the window, or a grab of it, shows one set.
@@ -457,6 +459,8 @@ private:
     void BindSession();
     void SessionTargetChanged(int target);
     void SessionViewChanged(int pair);
+    void SessionRepeatChanged(int mode);
+    void SessionSoundChanged(int source);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

@@ -35,6 +35,7 @@ public:
     std::int64_t shownFrame() const override { return player_.ShownFrame(); }
     bool frameOnScreen(std::int64_t frame) override;
     void compare(WindowPlayer* reference, CompareView view, int gain, double split) override;
+    void setMute(bool mute) override { player_.setMute(mute); }
 
 private:
     TMediaPlayer2& player_;

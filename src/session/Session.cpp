@@ -221,6 +221,50 @@ std::string Session::setDelay(int w, int frames) {
     return {};
 }
 
+std::string Session::setMode(int windows) {
+    if (windows != 2 && windows != 4)
+        return "2 or 4 windows, not " + std::to_string(windows);
+    if (windows == windowCount())
+        return {};
+    if (state_.ScreenMode == kScreenTile || state_.ScreenMode == kScreenTileNoToolBar)
+        return "the window mode cannot change in this screen mode";
+    const bool four = windows == 4;
+    windows_->showFourWindows(four);
+    if (four) {
+        // Windows 3 and 4 show the view their pair had.
+        applyView(2);
+    } else {
+        if (state_.Target == 2 || state_.Target == 3)
+            select(kAllWindows);
+        if (soundSource_ == 2 || soundSource_ == 3)
+            setSoundSource(kAllWindows);
+    }
+    emit windowsChanged();
+    return {};
+}
+
+std::string Session::setRepeat(int mode) {
+    if (mode < kRepeatNone || mode > kRepeatRandom)
+        return "no such repeat mode: " + std::to_string(mode);
+    state_.RepeatMode = mode;
+    emit repeatChanged(mode);
+    return {};
+}
+
+std::string Session::setSoundSource(int source) {
+    if (source < 0 || source > kAllWindows)
+        return "no such sound source: " + std::to_string(source);
+    soundSource_ = source;
+    for (int i = 0; i < kWindowCount; ++i) {
+        const bool heard = source == kAllWindows || source == i;
+        state_.Muted[i] = heard ? 0 : 1;
+        if (WindowPlayer* p = player(i))
+            p->setMute(!heard);
+    }
+    emit soundChanged(source);
+    return {};
+}
+
 bool Session::pairCanCompare(int pair) const {
     if (pair < 1 || pair > 2)
         return false;
@@ -300,10 +344,6 @@ void Session::reportOpenState(int w) {
 
 void Session::reportPainted(int w) {
     emit framePainted(w);
-}
-
-void Session::reportWindows() {
-    emit windowsChanged();
 }
 
 } // namespace velarion

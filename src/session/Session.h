@@ -93,6 +93,16 @@ public:
     std::string select(int target);
     std::string setDelay(int w, int frames);
 
+    // ---- Window mode, repeat and sound. "" when done, else why not.
+    int windowCount() const { return player(2) != nullptr ? 4 : 2; }
+    // 2 or 4 windows; not while tiled on the full screen.
+    std::string setMode(int windows);
+    // kRepeatNone, kRepeatSingle, kRepeatAll or kRepeatRandom.
+    std::string setRepeat(int mode);
+    // Who is heard: a window, or kAllWindows.
+    int soundSource() const { return soundSource_; }
+    std::string setSoundSource(int source);
+
     // ---- Compare views of the pairs 1 (windows 1-2) and 2 (windows 3-4).
     struct PairView {
         CompareView View = CompareView::Normal;
@@ -119,13 +129,13 @@ public:
     void reportPlayState(int w);
     void reportOpenState(int w);
     void reportPainted(int w);
-    // Windows 3 and 4 came or went.
-    void reportWindows();
 
 signals:
     void targetChanged(int target);
     void delayChanged(int w);
     void viewChanged(int pair);
+    void repeatChanged(int mode);
+    void soundChanged(int source);
     // The session moved the window's position.
     void positionChanged(int w);
     void playStateChanged(int w);
@@ -143,6 +153,7 @@ private:
     PlaylistHost* host_ = nullptr;
     std::unique_ptr<PlaylistOps> playlists_;
     PairView views_[2];
+    int soundSource_ = kAllWindows;
 };
 
 } // namespace velarion

@@ -44,6 +44,7 @@ public:
     // Shows the view of this picture and the reference's (the pair's left
     // window) instead of its own.
     virtual void compare(WindowPlayer* reference, CompareView view, int gain, double split) = 0;
+    virtual void setMute(bool mute) = 0;
 };
 
 class SessionWindows {
@@ -56,6 +57,8 @@ public:
     // on the frames of one tick.
     virtual void freezePictures() = 0;
     virtual void thawPictures() = 0;
+    // Windows 3 and 4 come (each with the entry it held) or go.
+    virtual void showFourWindows(bool four) = 0;
 };
 
 } // namespace velarion

@@ -227,5 +227,28 @@ TEST_F(SessionTest, FilesFillTheWindowsInTurnAndADropKeepsThePlayState) {
     EXPECT_FALSE(session.isOpen(1));
 }
 
+TEST_F(SessionTest, TheModeSwitchTakesTheTargetAndSoundOfGoneWindowsBackToAll) {
+    QSignalSpy switched(&session, &Session::windowsChanged);
+    EXPECT_EQ(session.setMode(4), "");
+    ASSERT_EQ(session.windowCount(), 4);
+    EXPECT_EQ(session.select(3), "");
+    EXPECT_EQ(session.setSoundSource(2), "");
+    EXPECT_EQ(state.Muted[0], 1);
+    EXPECT_EQ(state.Muted[2], 0);
+
+    state.ScreenMode = kScreenTile;
+    EXPECT_EQ(session.setMode(2), "the window mode cannot change in this screen mode");
+    EXPECT_EQ(session.windowCount(), 4);
+    state.ScreenMode = kScreenWindowed;
+    EXPECT_EQ(session.setMode(2), "");
+    EXPECT_EQ(session.setMode(2), "") << "already";
+    EXPECT_EQ(session.setMode(3), "2 or 4 windows, not 3");
+    EXPECT_EQ(session.windowCount(), 2);
+    EXPECT_EQ(session.target(), kAllWindows);
+    EXPECT_EQ(session.soundSource(), kAllWindows);
+    EXPECT_EQ(state.Muted[0], 0);
+    EXPECT_EQ(switched.count(), 2);
+}
+
 } // namespace
 } // namespace velarion::test

@@ -314,7 +314,6 @@ void TfrmMain::BuildMainMenu() {
     const Handler open = &F::mnuFileOpenClick;
     const Handler close = &F::mnuFileCloseClick;
     const Handler repeat = &F::mnuControlRepeatClick;
-    const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
     constexpr unsigned apart = kBoundApart;
@@ -380,32 +379,32 @@ void TfrmMain::BuildMainMenu() {
              kCheckable, none, nullptr},
             {1, &mnuControlBar6, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlFullScreenOff, "切(&Off)", 10, full, kChecked | off, scr,
+            {2, &mnuControlFullScreenOff, "切(&Off)", 0, nullptr, kChecked | off | apart, scr,
              &FullScreenItems[0]},
             {2, &mnuControlFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
              kCheckable, scr, &FullScreenItems[1]},
-            {3, &mnuControlFullScreenSingle0, "左側(&1)", 20, full, 0, none,
+            {3, &mnuControlFullScreenSingle0, "左側(&1)", 0, nullptr, apart, none,
              &FullScreenSingleItems[0]},
-            {3, &mnuControlFullScreenSingle1, "右側(&2)", 21, full, 0, none,
+            {3, &mnuControlFullScreenSingle1, "右側(&2)", 1, nullptr, apart, none,
              &FullScreenSingleItems[1]},
-            {3, &mnuControlFullScreenSingle2, "左下(&3)", 22, full, kHidden, none,
+            {3, &mnuControlFullScreenSingle2, "左下(&3)", 2, nullptr, kHidden | apart, none,
              &FullScreenSingleItems[2]},
-            {3, &mnuControlFullScreenSingle3, "右下(&4)", 23, full, kHidden, none,
+            {3, &mnuControlFullScreenSingle3, "右下(&4)", 3, nullptr, kHidden | apart, none,
              &FullScreenSingleItems[3]},
             {2, &mnuControlFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
              kCheckable, scr, &FullScreenItems[2]},
-            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", 30, full, 0, none,
+            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", 0, nullptr, apart, none,
              &FullScreenNTSingleItems[0]},
-            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", 31, full, 0, none,
+            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", 1, nullptr, apart, none,
              &FullScreenNTSingleItems[1]},
-            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", 32, full, kHidden, none,
+            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", 2, nullptr, kHidden | apart, none,
              &FullScreenNTSingleItems[2]},
-            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", 33, full, kHidden, none,
+            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", 3, nullptr, kHidden | apart, none,
              &FullScreenNTSingleItems[3]},
-            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 40, full,
-             kCheckable | off, scr, &FullScreenItems[3]},
-            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 50, full,
-             kCheckable | off, scr, &FullScreenItems[4]},
+            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
+             kCheckable | off | apart, scr, &FullScreenItems[3]},
+            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
+             kCheckable | off | apart, scr, &FullScreenItems[4]},
             {1, &mnuControlBar7, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
             {2, &mnuControlZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
@@ -471,6 +470,17 @@ void TfrmMain::BuildMainMenu() {
             {1, &mnuHelpAbout, "バージョン情報(&About)...", 0, &F::mnuHelpAboutClick, 0, none,
              nullptr},
         });
+    const auto onFullScreen = [this](TMenuItem* item, uint32_t mode, int window) {
+        connect(item, &QAction::triggered, this,
+                [this, mode, window] { mnuControlFullScreenClick(mode, window); });
+    };
+    onFullScreen(FullScreenItems[0], kScreenWindowed, kNoWindow);
+    for (int w = 0; w < kWindowCount; ++w) {
+        onFullScreen(FullScreenSingleItems[w], kScreenSingle, w);
+        onFullScreen(FullScreenNTSingleItems[w], kScreenSingleNoToolBar, w);
+    }
+    onFullScreen(FullScreenItems[3], kScreenTile, kNoWindow);
+    onFullScreen(FullScreenItems[4], kScreenTileNoToolBar, kNoWindow);
     for (int p = 0; p < 2; ++p) {
         for (int k = 0; k < 4; ++k) {
             connect(CompareViewItems[p][k], &QAction::triggered, this,
@@ -486,7 +496,6 @@ void TfrmMain::BuildMainMenu() {
 void TfrmMain::BuildPopupMenus() {
     using F = TfrmMain;
     const Handler repeat = &F::mnuControlRepeatClick;
-    const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
     constexpr unsigned apart = kBoundApart;
@@ -525,15 +534,15 @@ void TfrmMain::BuildPopupMenus() {
                    kCheckable, none, nullptr},
                   {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuFullScreenOff, "切(&Off)", 10, full, kCheckable, scr, nullptr},
-                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 20, full, kCheckable,
-                   scr, nullptr},
-                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 30, full,
-                   kCheckable, scr, nullptr},
-                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 40, full, kCheckable,
-                   scr, nullptr},
-                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 50, full,
-                   kCheckable, scr, nullptr},
+                  {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
                   {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
                   {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
@@ -578,6 +587,18 @@ void TfrmMain::BuildPopupMenus() {
                    kCheckable | apart, gn, nullptr},
               });
 
+    // The single modes' tag is the window the menu opens on (OnWMParentNotify).
+    connect(pmnuFullScreenOff, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenWindowed, kNoWindow); });
+    connect(pmnuFullScreenSingle, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenSingle, pmnuFullScreenSingle->Tag); });
+    connect(pmnuFullScreenNTSingle, &QAction::triggered, this, [this] {
+        mnuControlFullScreenClick(kScreenSingleNoToolBar, pmnuFullScreenNTSingle->Tag);
+    });
+    connect(pmnuFullScreenTile, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenTile, kNoWindow); });
+    connect(pmnuFullScreenNTTile, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenTileNoToolBar, kNoWindow); });
     for (int k = 0; k < 4; ++k) {
         TMenuItem* view = PopupCompareViewItems[k];
         connect(view, &QAction::triggered, this,
@@ -623,7 +644,7 @@ void TfrmMain::BindHandlers() {
     OnClick(this, {btnNextFrame}, &F::mnuControlNextClick);
     OnClick(this, {btnRepeat}, &F::mnuControlRepeatClick);
     OnClick(this, {btn4Window}, &F::btn4WindowClick);
-    OnClick(this, {btnfpsView}, &F::mnuControlfpsViewClick);
+    OnClick(this, {btnfpsView}, &F::btnfpsViewClick);
     OnClick(this, {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}, &F::btnSelClick);
     cseZoom->OnChange = [this](TCSpinEdit* sender) { cseZoomChange(sender); };
     AttachSeekBarChange();
@@ -665,16 +686,7 @@ void TfrmMain::BindPlayer(TMediaPlayer2* player) {
     player->OnMediaChange = [this](TMediaPlayer2*) { tbSeekMaxInit(); };
     connect(player, &TMediaPlayer2::mouseDown, this,
             [this, player](Qt::MouseButton button, QPoint pos) {
-                uint32_t code = WM_LBUTTONDOWN;
-                if (button == Qt::RightButton) {
-                    code = WM_RBUTTONDOWN;
-                } else if (button == Qt::MiddleButton) {
-                    code = WM_MBUTTONDOWN;
-                } else if (button != Qt::LeftButton) {
-                    return;
-                }
-                TMessage message = ParentNotifyMessage(code, player->mapTo(ClientArea, pos));
-                OnWMParentNotify(message);
+                OnWMParentNotify(player->Tag, button, player->mapToGlobal(pos));
             });
     // The pair keeps the line where the user let it go.
     connect(player, &TMediaPlayer2::splitMoved, this,

@@ -100,29 +100,23 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
         break;
     case KeyAction::FullScreenToggle:
         if (ScreenMode != kScreenWindowed) {
-            mnuControlFullScreenClick(FullScreenItems[0]);
+            mnuControlFullScreenClick(kScreenWindowed, kNoWindow);
         } else {
             int32_t w = FullScreenToggleWindow(Target, FirstOpened);
             // FirstOpened may still name window 2 or 3 after they have gone.
             if (Players[w] == nullptr) {
                 w = 0;
             }
-            mnuControlFullScreenClick(FullScreenNTSingleItems[w]);
+            mnuControlFullScreenClick(kScreenSingleNoToolBar, w);
         }
         break;
     }
 }
 
-void TfrmMain::OnWMParentNotify(TMessage& Message) {
-    if ((Message.WParam & 0xFFFF) != WM_RBUTTONDOWN) {
+void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoint) {
+    if (button != Qt::RightButton || w < 0 || w >= kWindowCount || Players[w] == nullptr) {
         return;
     }
-    const QPoint client = MessagePoint(Message);
-    const int w = GetWndPos(client);
-    if (w == kNoWindow) {
-        return;
-    }
-    const QPoint screenPoint = ClientArea->mapToGlobal(client);
 
     const bool opened = Opened[w] != 0;
     pmnuPlayPause->setEnabled(opened);
@@ -147,8 +141,8 @@ void TfrmMain::OnWMParentNotify(TMessage& Message) {
     pmnuStop->Tag = w;
     pmnuOpen->Tag = w;
     pmnuClose->Tag = w;
-    pmnuFullScreenSingle->Tag = 20 + w;
-    pmnuFullScreenNTSingle->Tag = 30 + w;
+    pmnuFullScreenSingle->Tag = w;
+    pmnuFullScreenNTSingle->Tag = w;
     PopupCompareRedraw(w);
 
     // Not exec(): the chosen command runs from the event loop, after the
@@ -160,8 +154,7 @@ void TfrmMain::imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, in
     if (Button == Qt::LeftButton) {
         session_.playOrPause(Sender->Tag);
     } else if (Button == Qt::RightButton) {
-        TMessage message = ParentNotifyMessage(WM_RBUTTONDOWN, Sender->pos() + QPoint(X, Y));
-        OnWMParentNotify(message);
+        OnWMParentNotify(Sender->Tag, Button, Sender->mapToGlobal(QPoint(X, Y)));
     }
 }
 

@@ -129,10 +129,7 @@ void TfrmMain::showFourWindows(bool four) {
     WindowRedraw();
 }
 
-void TfrmMain::mnuControlFullScreenClick(QObject* Sender) {
-    const auto tag = static_cast<uint32_t>(TagOf(Sender));
-    const uint32_t mode = tag / 10;
-    const auto window = static_cast<int32_t>(tag % 10);
+void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
     if (mode < kScreenWindowed || mode > kScreenTileNoToolBar) {
         return;
     }

@@ -76,10 +76,13 @@ void TfrmMain::tbSeekBarChange(QObject*) {
     session_.seek(Target, tbSeekBar->Position());
 }
 
-void TfrmMain::mnuControlfpsViewClick(QObject* Sender) {
-    if (Sender != btnfpsView) {
-        btnfpsView->SetDown(!btnfpsView->Down());
-    }
+// The menu items turn the display over; the button is down already.
+void TfrmMain::mnuControlfpsViewClick(QObject*) {
+    btnfpsView->SetDown(!btnfpsView->Down());
+    btnfpsViewClick(btnfpsView);
+}
+
+void TfrmMain::btnfpsViewClick(QObject*) {
     const bool on = btnfpsView->Down();
     mnuControlfpsView->setChecked(on);
     pmnufpsView->setChecked(on);

@@ -40,35 +40,6 @@ class MediaEngine;
 // Makes the engine of each new player; empty means the libmpv engine.
 using EngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
 
-// A window message as the main window's handlers read it.
-struct TMessage {
-    uint32_t Msg = 0;
-    uint32_t WParam = 0;
-    uint32_t LParam = 0; // a point: x in the low 16 bits, y in the high 16 bits
-    int32_t Result = 0;
-};
-enum : uint32_t {
-    WM_PARENTNOTIFY = 0x210,
-    WM_LBUTTONDOWN = 0x201,
-    WM_RBUTTONDOWN = 0x204,
-    WM_MBUTTONDOWN = 0x207,
-};
-
-// WM_PARENTNOTIFY for a mouse button going down at a point in client
-// coordinates, and the point it carries; each coordinate travels as an
-// unsigned 16-bit number.
-inline TMessage ParentNotifyMessage(uint32_t buttonDown, QPoint client) {
-    TMessage message;
-    message.Msg = WM_PARENTNOTIFY;
-    message.WParam = buttonDown;
-    message.LParam = (static_cast<uint32_t>(client.y() & 0xFFFF) << 16) |
-                     static_cast<uint32_t>(client.x() & 0xFFFF);
-    return message;
-}
-inline QPoint MessagePoint(const TMessage& message) {
-    return {static_cast<int>(message.LParam & 0xFFFF), static_cast<int>(message.LParam >> 16)};
-}
-
 // Files dropped onto the main window, as path bytes, and the drop point in
 // client coordinates.
 struct TDropFiles {
@@ -332,8 +303,8 @@ public:
 
     // A player with its engine from the factory, not yet set up or placed.
     TMediaPlayer2* NewPlayer(QWidget* parent);
-    // The player's events reach the media-event handlers, and its mouse
-    // presses OnWMParentNotify in client coordinates.
+    // The player's events reach the media-event handlers and the session,
+    // and its mouse presses OnWMParentNotify with its window.
     void BindPlayer(TMediaPlayer2* player);
 
     // What the windows do; the form shows it and turns input into its intents.
@@ -358,6 +329,7 @@ public:
     void tmrTimerTimer(QObject* Sender);
     void tbSeekBarChange(QObject* Sender);
     void mnuControlfpsViewClick(QObject* Sender);
+    void btnfpsViewClick(QObject* Sender);
     void StartSampler();
     void StopSampler();
     void mnuControlRepeatClick(QObject* Sender);
@@ -371,7 +343,8 @@ public:
     // ---- Handlers: window modes, full screen, zoom.
     void mnuControl4WindowModeClick(QObject* Sender);
     void btn4WindowClick(QObject* Sender);
-    void mnuControlFullScreenClick(QObject* Sender);
+    // A screen mode; window is the one a single mode shows.
+    void mnuControlFullScreenClick(uint32_t mode, int window);
     void mnuControlZoomClick(QObject* Sender);
     void cseZoomChange(QObject* Sender);
 
@@ -379,7 +352,9 @@ public:
     void FormKeyUp(QObject* Sender, uint16_t& Key, uint8_t Shift);
     // Whether FormKeyUp acts on the key now; such a key reaches no control.
     bool IsShortcut(uint16_t Key, uint8_t Shift) const;
-    void OnWMParentNotify(TMessage& Message);
+    // A mouse button went down on window w (its player or still picture),
+    // at a point on the screen: the right button opens its context menu.
+    void OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoint);
     void imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y);
 
     // ---- Compare views (the session keeps them). The marks and the

@@ -59,7 +59,6 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
 
     ExtVariation();
 
-    SampleTimer = 0;
     Target = kAllWindows;
     FirstOpened = kNoWindow;
     FullWindow = kNoWindow;

@@ -57,7 +57,7 @@ void TfrmMain::btn4WindowClick(QObject*) {
 
 void TfrmMain::showFourWindows(bool four) {
     // No player may be created or freed under the sampler.
-    const bool samplerRan = SampleTimer != 0;
+    const bool samplerRan = SampleTimer() != 0;
     StopSampler();
 
     btn4Window->SetDown(four);

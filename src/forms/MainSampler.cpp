@@ -29,17 +29,15 @@ void TfrmMain::SampleFrames() {
 }
 
 void TfrmMain::StartSampler() {
-    if (SampleTimer != 0) {
+    if (sampler_) {
         return;
     }
     sampler_ = std::make_unique<SamplerThread>(kSamplePeriod, [this] { SampleFrames(); });
-    SampleTimer = sampler_->Id();
 }
 
 void TfrmMain::StopSampler() {
     // Joins the thread: once this returns no tick reads a player.
     sampler_.reset();
-    SampleTimer = 0;
 }
 
 void TfrmMain::tmrTimerTimer(QObject*) {

@@ -264,7 +264,8 @@ public:
     QString SnapshotFolder;
 
     // ---- Scalars that are not plain state.
-    uint32_t SampleTimer = 0; // non-zero while the frame sampler runs
+    // Non-zero while the frame sampler runs: its id.
+    uint32_t SampleTimer() const { return sampler_ ? sampler_->Id() : 0; }
     // The open dialog of "開く": the chosen paths as bytes, none when
     // cancelled. Tests put their own chooser here.
     using OpenChooser =
@@ -462,7 +463,7 @@ private:
     bool activating_ = false;
 
     // ---- Playback.
-    std::unique_ptr<SamplerThread> sampler_; // while SampleTimer is non-zero
+    std::unique_ptr<SamplerThread> sampler_; // while the frame rate is shown
     // Held for the session while it halts windows together.
     std::vector<std::unique_ptr<PresentationGate::Freeze>> pictureFreezes_;
 };

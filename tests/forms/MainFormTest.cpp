@@ -494,7 +494,7 @@ TEST_F(MainWindowTest, StateStartsAtItsDefaults) {
     EXPECT_EQ(f.RepeatMode, 0);
     EXPECT_EQ(f.ActiveDialog, 0);
     EXPECT_EQ(f.Activated, 0);
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     for (int i = 0; i < kWindowCount; ++i) {
         EXPECT_EQ(f.ZoomPercent[i], 100);
         EXPECT_EQ(f.Opened[i], 0);

@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, ClosingClosesMediaWithoutTheirBookkeeping) {
     EXPECT_TRUE(form->MediaPlayer0->OnOpenStateChange); // attached again
     EXPECT_EQ(form->Opened[0], 1);
     EXPECT_TRUE(form->Playlists[0].empty());
-    EXPECT_EQ(form->SampleTimer, 0u);
+    EXPECT_EQ(form->SampleTimer(), 0u);
 }
 
 } // namespace

@@ -280,20 +280,20 @@ TEST_F(MainWindowTest, SamplerIsRestartedAroundTheSwitchOnlyIfItRan) {
     auto form = MakeForm();
     TfrmMain& f = *form;
     f.btn4Window->click();
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     f.btn4Window->click();
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
 
     const bool played[kWindowCount] = {true, false, false, false};
     const int32_t frames[kWindowCount] = {17, 0, 0, 0};
     f.FrameSamples.Tick(played, frames);
     const int slot = f.FrameSamples.SampleIndex() - 1;
     f.btnfpsView->click();
-    const uint32_t before = f.SampleTimer;
+    const uint32_t before = f.SampleTimer();
     ASSERT_NE(before, 0u);
     f.btn4Window->click();
-    EXPECT_NE(f.SampleTimer, 0u);
-    EXPECT_NE(f.SampleTimer, before); // a new sampler, started after the players
+    EXPECT_NE(f.SampleTimer(), 0u);
+    EXPECT_NE(f.SampleTimer(), before); // a new sampler, started after the players
     // No player plays, so no tick wrote over the ring.
     EXPECT_EQ(f.FrameSamples.Slot(0, slot), 17);
 }

@@ -6,14 +6,11 @@
 #include "ControlRequest.h"
 #include "ControlServer.h"
 #include "Session.h"
-#include "WindowState.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>

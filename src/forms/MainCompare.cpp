@@ -3,7 +3,6 @@
 
 #include "MainUnit.h"
 
-#include <QMenu>
 #include <QStatusBar>
 
 namespace velarion {

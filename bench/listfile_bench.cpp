@@ -101,8 +101,8 @@ int Load(long count, const std::string& list) {
     const auto start = std::chrono::steady_clock::now();
     ops.LoadListToList(0, list);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (state.ListCount[0] != count || host.errors != 0) {
-        std::fprintf(stderr, "loaded %d of %ld entries\n", state.ListCount[0], count);
+    if (state.ListCount(0) != count || host.errors != 0) {
+        std::fprintf(stderr, "loaded %d of %ld entries\n", state.ListCount(0), count);
         return 1;
     }
     rusage usage{};

@@ -53,7 +53,6 @@ struct MainWindowState {
     Rect WndRect[kWindowCount] = {};
     // Paths exactly as they arrived: bytes, absolute or relative.
     std::vector<std::string> Playlists[kWindowCount];
-    int32_t ListCount[kWindowCount] = {0, 0, 0, 0};
     int32_t ListPos[kWindowCount] = {0, 0, 0, 0};
     int32_t DelayFrames[kWindowCount] = {0, 0, 0, 0};
     // FrameSamples[4][101] and SampleIndex, written by the sampler thread.
@@ -74,6 +73,8 @@ struct MainWindowState {
 
     // The lowest window whose Opened flag is 1, or kNoWindow.
     int32_t LowestOpened() const;
+    // The entries of window w's playlist.
+    int32_t ListCount(int w) const { return static_cast<int32_t>(Playlists[w].size()); }
 };
 
 } // namespace velarion

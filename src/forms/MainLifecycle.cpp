@@ -75,7 +75,6 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
         Muted[i] = 0;
         ZoomPercent[i] = 100;
         DelayFrames[i] = 0;
-        ListCount[i] = 0;
         ListPos[i] = 0;
         Playlists[i].clear();
     }

@@ -44,8 +44,7 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldSta
         // The next entry opens as part of this step, not as a new open.
         OpenStateChangeDetached detached(*Sender);
         const int randomValue = RepeatMode == kRepeatRandom ? std::rand() : 0;
-        const EndOfMediumStep step = ChooseAtEnd(RepeatMode, ListPos[w], ListCount[w], randomValue);
-        // ListCount is kept with the list; an entry it counts must still be there.
+        const EndOfMediumStep step = ChooseAtEnd(RepeatMode, ListPos[w], ListCount(w), randomValue);
         if (step.load && step.newListPos <= static_cast<int>(Playlists[w].size())) {
             ListPos[w] = step.newListPos;
             Sender->setFileName(Playlists[w][static_cast<size_t>(ListPos[w] - 1)]);

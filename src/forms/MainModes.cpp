@@ -85,7 +85,7 @@ void TfrmMain::showFourWindows(bool four) {
             Images[i] = image;
 
             // Back to the entry the window held; Opened keeps its value.
-            if (ListPos[i] > 0 && ListCount[i] > 0) {
+            if (ListPos[i] > 0 && ListCount(i) > 0) {
                 OpenStateChangeDetached detached(*player);
                 player->setFileName(Playlists[i][static_cast<size_t>(ListPos[i] - 1)]);
             }

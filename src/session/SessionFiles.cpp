@@ -5,9 +5,9 @@
 namespace velarion {
 
 void Session::open(int w, const std::vector<std::string>& paths) {
-    const int32_t old = state_.ListCount[w];
+    const int32_t old = state_.ListCount(w);
     for (const std::string& path : paths) {
-        if (playlists_->LoadFileToList(w, path) != 0 && state_.ListCount[w] > old) {
+        if (playlists_->LoadFileToList(w, path) != 0 && state_.ListCount(w) > old) {
             state_.ListPos[w] = old + 1;
             if (host_->HasPlayer(w))
                 host_->SetFileName(w, state_.Playlists[w][static_cast<std::size_t>(old)]);
@@ -17,11 +17,11 @@ void Session::open(int w, const std::vector<std::string>& paths) {
 }
 
 int Session::drop(int w, const std::vector<std::string>& paths) {
-    const int32_t old = state_.ListCount[w];
+    const int32_t old = state_.ListCount(w);
     bool loaded = false;
     for (const std::string& path : paths)
         loaded = playlists_->LoadFileToList(w, path) != 0 || loaded;
-    const bool added = loaded && state_.ListCount[w] > old;
+    const bool added = loaded && state_.ListCount(w) > old;
     if (added) {
         state_.ListPos[w] = old + 1;
         playlists_->StateKeepingLoad(w, old);
@@ -43,7 +43,7 @@ void Session::fill(const std::vector<std::string>& paths) {
     };
     std::size_t a = 0;
     for (int i = freeWindow(0); i != kNoWindow && a < paths.size(); i = freeWindow(i)) {
-        if (playlists_->LoadFileToList(i, paths[a++]) != 0 && state_.ListCount[i] > 0) {
+        if (playlists_->LoadFileToList(i, paths[a++]) != 0 && state_.ListCount(i) > 0) {
             state_.ListPos[i] = 1;
             host_->SetFileName(i, state_.Playlists[i][0]);
         }

@@ -58,7 +58,6 @@ protected:
     // Fills window w's playlist directly and makes entry `pos` current.
     void Fill(int w, const std::vector<std::string>& entries, int32_t pos) {
         state.Playlists[w] = entries;
-        state.ListCount[w] = static_cast<int32_t>(entries.size());
         state.ListPos[w] = pos;
     }
     const std::vector<std::string>& List(int w) const { return state.Playlists[w]; }
@@ -79,7 +78,7 @@ TEST_F(PlaylistTest, LoadFileToListResults) {
     EXPECT_EQ(ops.LoadFileToList(0, clip), 1); // duplicates allowed
     EXPECT_EQ(host.Take(), (Calls{"ShowError missing", "ShowError unsupported"}));
     EXPECT_EQ(List(0), (std::vector<std::string>{clip, clip}));
-    EXPECT_EQ(state.ListCount[0], 2);
+    EXPECT_EQ(state.ListCount(0), 2);
     EXPECT_EQ(state.ListPos[0], 0); // the caller chooses the current entry
 }
 
@@ -130,7 +129,7 @@ TEST_F(PlaylistTest, ListEndStepsKeepThePlayState) {
         host.playState[0] = c.state;
         EXPECT_EQ(ops.LoadFileToList(0, list), 2);
         EXPECT_EQ(List(0), (std::vector<std::string>{a, b}));
-        EXPECT_EQ(state.ListCount[0], 2);
+        EXPECT_EQ(state.ListCount(0), 2);
         EXPECT_EQ(state.ListPos[0], 1);
         Calls expected = {"PlayState 0", "SetFileName 0 " + a, "WindowRedraw"};
         if (c.restore) {
@@ -211,7 +210,7 @@ TEST_F(PlaylistTest, ListWhereEveryLineFails) {
     // Empty playlist: position 1, the player is not touched.
     ops.LoadListToList(0, list);
     EXPECT_EQ(state.ListPos[0], 1);
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(host.Take(),
               (Calls{"ShowError missing", "ShowError missing", "PlayState 0", "WindowRedraw"}));
 
@@ -339,7 +338,7 @@ TEST_F(PlaylistTest, LongChainOfNestedListsWithFewDescriptors) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     ASSERT_EQ(List(0).size(), static_cast<std::size_t>(kDepth));
-    EXPECT_EQ(state.ListCount[0], kDepth);
+    EXPECT_EQ(state.ListCount(0), kDepth);
     for (int i = 0; i < kDepth; i += 199) {
         EXPECT_EQ(List(0)[i], dir / ("m" + std::to_string(i) + ".mp4"));
     }
@@ -402,7 +401,7 @@ TEST_F(PlaylistTest, DelFromListFollowsTheCurrentEntry) {
         Fill(0, abc, c.pos);
         ops.DelFromList(0, c.k);
         const bool removed = c.k >= 0 && c.k < 3;
-        EXPECT_EQ(state.ListCount[0], removed ? 2 : 3);
+        EXPECT_EQ(state.ListCount(0), removed ? 2 : 3);
         EXPECT_EQ(List(0).size(), removed ? 2u : 3u);
         EXPECT_EQ(state.ListPos[0], c.newPos);
         EXPECT_EQ(host.Take(), c.calls);
@@ -412,7 +411,7 @@ TEST_F(PlaylistTest, DelFromListFollowsTheCurrentEntry) {
 TEST_F(PlaylistTest, RemovingTheOnlyEntryClosesTheMedium) {
     Fill(0, {"a"}, 1);
     ops.DelFromList(0, 0);
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(host.Take(), (Calls{"Detach", "SetFileName 0 ", "Attach"}));
 }
@@ -423,7 +422,7 @@ TEST_F(PlaylistTest, WithoutAPlayerOnlyTheCountersChange) {
     EXPECT_EQ(List(3), (std::vector<std::string>{"b"}));
     EXPECT_EQ(state.ListPos[3], 1);
     ops.DelAllList(3);
-    EXPECT_EQ(state.ListCount[3], 0);
+    EXPECT_EQ(state.ListCount(3), 0);
     EXPECT_EQ(state.ListPos[3], 1);
     EXPECT_EQ(host.Take(), Calls{});
 }
@@ -437,14 +436,14 @@ TEST_F(PlaylistTest, DelAllListHandsOverEachEntryInTurn) {
     host.playState[0] = Playback::Paused;
     ops.DelAllList(0);
     EXPECT_TRUE(List(0).empty());
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(host.Take(), (Calls{"PlayState 0", "Detach", "SetFileName 0 c", "Attach", "Pause 0",
                                   "Detach", "SetFileName 0 ", "Attach"}));
 
     Fill(0, {"a"}, 1);
     ops.DelAllList(0);
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(host.Take(), (Calls{"Detach", "SetFileName 0 ", "Attach"}));
 }
 
@@ -460,7 +459,6 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
                     for (int i = 0; i < n; ++i) {
                         s->Playlists[0].push_back("e" + std::to_string(i));
                     }
-                    s->ListCount[0] = n;
                     s->ListPos[0] = pos;
                 }
                 for (RecordingHost* h : {&allHost, &eachHost}) {
@@ -474,7 +472,7 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
                 }
                 EXPECT_EQ(allHost.calls, eachHost.calls);
                 EXPECT_TRUE(all.Playlists[0].empty());
-                EXPECT_EQ(all.ListCount[0], each.ListCount[0]);
+                EXPECT_EQ(all.ListCount(0), each.ListCount(0));
                 EXPECT_EQ(all.ListPos[0], each.ListPos[0]);
             }
         }

@@ -197,7 +197,7 @@ TEST_F(FilesMediaTest, FileDeletedBeforeItsTurnEndsClosedAndStaysListed) {
     form.mnuFileClose1->trigger();
     EXPECT_TRUE(WaitClosed(form.MediaPlayer1));
     EXPECT_EQ(form.Playlists[1], Strings{gone});
-    EXPECT_EQ(form.ListCount[1], 1);
+    EXPECT_EQ(form.ListCount(1), 1);
     EXPECT_EQ(form.ListPos[1], 1);
     EXPECT_EQ(form.Opened[1], 0);
     ExpectWindow0Undisturbed(form);
@@ -223,7 +223,7 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer0->CurrentPosition() > 5; }, 30000));
     form.mnuFileClose0->trigger();
     showsNoFrame(form, 0);
-    EXPECT_EQ(form.ListCount[0], 0);
+    EXPECT_EQ(form.ListCount(0), 0);
 
     // A list of three playing in window 1, all of it deleted at once.
     OpenInto(form, 1, Strings(3, fixturePath("h264_25.mp4")));
@@ -233,7 +233,7 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
     form.DelAllList(1);
     form.WindowRedraw();
     showsNoFrame(form, 1);
-    EXPECT_EQ(form.ListCount[1], 0);
+    EXPECT_EQ(form.ListCount(1), 0);
 }
 
 TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {

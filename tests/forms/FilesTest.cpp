@@ -125,7 +125,7 @@ TEST_F(FilesTest, OpenAppendsTheLoadableFilesAndLoadsTheFirstNewEntry) {
 
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(form_->Playlists[1], (Strings{x, y, a_, b_, c_}));
-    EXPECT_EQ(form_->ListCount[1], 5);
+    EXPECT_EQ(form_->ListCount(1), 5);
     EXPECT_EQ(form_->ListPos[1], 3);
     // Once for each file that loaded, the first new entry every time.
     EXPECT_EQ(Opens(form_->MediaPlayer1), (Strings{a_, a_, a_}));
@@ -156,7 +156,7 @@ TEST_F(FilesTest, NestedAndSelfNamingListsAddEachEntryOnce) {
     form_->mnuFileOpen0->trigger();
     // The lists that are already open add nothing and say nothing.
     EXPECT_EQ(form_->Playlists[0], (Strings{c_, a_, b_}));
-    EXPECT_EQ(form_->ListCount[0], 3);
+    EXPECT_EQ(form_->ListCount(0), 3);
     EXPECT_EQ(form_->ListPos[0], 2);
     EXPECT_EQ(errors_, Strings{msg::kFileMissing});
     // Each list's end hands the playlist's first entry over; the open then
@@ -233,7 +233,7 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     // The only entry: the window is emptied.
     form_->mnuFileClose0->trigger();
     EXPECT_TRUE(form_->Playlists[0].empty());
-    EXPECT_EQ(form_->ListCount[0], 0);
+    EXPECT_EQ(form_->ListCount(0), 0);
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->OpenState(), kOpenStateClosed);
     EXPECT_EQ(form_->Opened[0], 0);
@@ -278,7 +278,7 @@ TEST_F(FilesTest, DropBesideTheWindowsFillsTheFreeWindowsInOrder) {
 
     // Every window has a medium: the rest are not loaded and say nothing.
     ASSERT_TRUE(Drop(QPoint(5, 5), UriList({d})));
-    EXPECT_EQ(form_->ListCount[0] + form_->ListCount[1], 2);
+    EXPECT_EQ(form_->ListCount(0) + form_->ListCount(1), 2);
     EXPECT_TRUE(errors_.empty());
 }
 

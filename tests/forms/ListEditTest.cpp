@@ -116,7 +116,7 @@ TEST_F(ListEditCommands, AddAppendsTheChosenFilesAndHandsTheFirstNewOneToThePlay
 
     EXPECT_EQ(filterSeen, state.OpenFilter);
     EXPECT_EQ(Names(0), Strings({"e1.avi", "a.avi", "b.MP4"}));
-    EXPECT_EQ(state.ListCount[0], 3);
+    EXPECT_EQ(state.ListCount(0), 3);
     EXPECT_EQ(state.ListPos[0], 2);
     // Once per file that loads, always the first new entry; the state is not restored.
     EXPECT_EQ(Calls(), Strings({"SetFileName 0 a.avi", "SetFileName 0 a.avi"}));
@@ -188,7 +188,7 @@ TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
         Show().lbListBox->setCurrentRow(c.selected);
         dialog->btnDel->click();
         EXPECT_EQ(Names(0), c.names);
-        EXPECT_EQ(state.ListCount[0], static_cast<int>(c.names.size()));
+        EXPECT_EQ(state.ListCount(0), static_cast<int>(c.names.size()));
         EXPECT_EQ(state.ListPos[0], c.listPos);
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(host.redraws, c.redraws);
@@ -203,7 +203,7 @@ TEST_F(ListEditCommands, DeleteAllEmptiesListAndPlaylistAndClosesTheMedium) {
     Show().btnDelAll->click();
     EXPECT_EQ(dialog->lbListBox->count(), 0);
     EXPECT_TRUE(state.Playlists[0].empty());
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(Calls(), Strings({"SetFileName 0 e3.avi", "Play 0", "SetFileName 0 "}));
 }
@@ -299,7 +299,7 @@ TEST_F(ListEditDrop, DroppedFilesJoinTheSelectedTabsPlaylistByteForByte) {
     ASSERT_TRUE(entered);
 
     EXPECT_EQ(state.Playlists[1], Strings({Path("e1.avi"), latin1, b}));
-    EXPECT_EQ(state.ListCount[1], 3);
+    EXPECT_EQ(state.ListCount(1), 3);
     EXPECT_EQ(state.ListPos[1], 2);
     EXPECT_EQ(host.calls, Strings({"SetFileName 1 " + latin1, "Pause 1"}));
     EXPECT_EQ(host.errors, Strings({msg::kFileMissing}));
@@ -312,7 +312,7 @@ TEST_F(ListEditDrop, DropOfFilesThatAllFailTouchesNoPlayerButRedraws) {
     Show();
     Drop(FileUrl(Path("gone.avi")) + "\r\n" + FileUrl(MakeFile("notes.txt")) + "\r\n");
     ASSERT_TRUE(entered);
-    EXPECT_EQ(state.ListCount[0], 2);
+    EXPECT_EQ(state.ListCount(0), 2);
     EXPECT_EQ(state.ListPos[0], 2);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(host.errors, Strings({msg::kFileMissing, msg::kTypeUnsupported}));

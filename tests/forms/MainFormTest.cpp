@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, StateStartsAtItsDefaults) {
     for (int i = 0; i < kWindowCount; ++i) {
         EXPECT_EQ(f.ZoomPercent[i], 100);
         EXPECT_EQ(f.Opened[i], 0);
-        EXPECT_EQ(f.ListCount[i], 0);
+        EXPECT_EQ(f.ListCount(i), 0);
         EXPECT_EQ(f.ListPos[i], 0);
         EXPECT_TRUE(f.Playlists[i].empty());
     }

@@ -56,7 +56,7 @@ TEST_F(CommandLineTest, ArgumentsFillConsecutiveWindows) {
 
     // A later activation loads nothing again.
     form->FormActivate(form.get());
-    EXPECT_EQ(form->ListCount[0], 1);
+    EXPECT_EQ(form->ListCount(0), 1);
     EXPECT_EQ(Opens(form->MediaPlayer0).size(), 1u);
 }
 

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, LowerWindowsKeepTheirStateWhileAbsentAndReopenTheirEntry)
     EXPECT_EQ(f.Opened[3], 1);
     EXPECT_EQ(f.FirstOpened, 2);
     EXPECT_EQ(f.Playlists[2], (std::vector<std::string>{a, b}));
-    EXPECT_EQ(f.ListCount[2], 2);
+    EXPECT_EQ(f.ListCount(2), 2);
     EXPECT_EQ(f.ListPos[2], 2);
     EXPECT_EQ(f.ZoomPercent[2], 50);
     EXPECT_EQ(f.DelayFrames[2], 7);
@@ -202,7 +202,6 @@ TEST_F(MainWindowTest, LowerWindowOpensNothingWithoutACurrentEntry) {
         auto form = MakeForm();
         TfrmMain& f = *form;
         f.Playlists[2] = c.playlist;
-        f.ListCount[2] = static_cast<int32_t>(c.playlist.size());
         f.ListPos[2] = c.listPos;
         f.btn4Window->click();
         ASSERT_NE(f.Players[2], nullptr);
@@ -250,7 +249,6 @@ TEST_F(MainWindowTest, LeavingFourWindowModeGivesBackTargetAndSoundOfTheGoneWind
 
     // A window that returns while another is the sound source stays silent.
     f.Playlists[2] = {a};
-    f.ListCount[2] = 1;
     f.ListPos[2] = 1;
     f.mnuControl4WindowMode->trigger();
     ASSERT_NE(f.Players[2], nullptr);

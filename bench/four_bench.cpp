@@ -146,7 +146,7 @@ int runFour(int seconds, int zoom, QSize windows, const std::vector<std::string>
     form.mnuControlPlayClick(&form);
     if (!waitFor([&] {
             for (int w = 0; w < kClips; ++w) {
-                if (form.Players[w]->PlayState() != kPlaying) {
+                if (form.Players[w]->PlayState() != Playback::Playing) {
                     return false;
                 }
             }

@@ -23,7 +23,7 @@ using velarion::PlaylistHost;
 class QuietHost : public PlaylistHost {
 public:
     bool HasPlayer(int) const override { return true; }
-    int32_t PlayState(int) const override { return velarion::kStopped; }
+    velarion::Playback PlayState(int) const override { return velarion::Playback::Stopped; }
     void SetFileName(int, const std::string&) override {}
     void Play(int) override {}
     void Pause(int) override {}
@@ -101,8 +101,8 @@ int Load(long count, const std::string& list) {
     const auto start = std::chrono::steady_clock::now();
     ops.LoadListToList(0, list);
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    if (state.ListCount[0] != count || host.errors != 0) {
-        std::fprintf(stderr, "loaded %d of %ld entries\n", state.ListCount[0], count);
+    if (state.ListCount(0) != count || host.errors != 0) {
+        std::fprintf(stderr, "loaded %d of %ld entries\n", state.ListCount(0), count);
         return 1;
     }
     rusage usage{};

@@ -67,7 +67,6 @@ struct Case {
 };
 
 constexpr int kFirstSteps = 12;
-constexpr int kPausedState = 1; // TMediaPlayer2::PlayState()
 
 // The first step after each of kFirstSteps pauses, at the given size: a
 // second of play from a frame of its own each time, then the key once the
@@ -94,7 +93,7 @@ bool firstStepsAfterPause(const std::string& clip, QSize size, int step, int fra
         player->Pause();
         const bool paused = QTest::qWaitFor(
             [&] {
-                return player->PlayState() == kPausedState &&
+                return player->PlayState() == velarion::Playback::Paused &&
                        player->PaintedFrame() == player->PositionFrame();
             },
             velarion::bench::kLatencyTimeoutMs);

@@ -209,7 +209,7 @@ private:
         }
         return true;
     }
-    bool AllIn(int state) const {
+    bool AllIn(velarion::Playback state) const {
         for (int w = 0; w < windows_; ++w) {
             if (form_.Players[w]->PlayState() != state) {
                 return false;
@@ -217,8 +217,8 @@ private:
         }
         return true;
     }
-    bool AllStopped() const { return AllIn(velarion::kStopped); }
-    bool AllPaused() const { return AllIn(velarion::kPaused); }
+    bool AllStopped() const { return AllIn(velarion::Playback::Stopped); }
+    bool AllPaused() const { return AllIn(velarion::Playback::Paused); }
     bool AnyEnded() const {
         for (int w = 0; w < windows_; ++w) {
             const auto* player = form_.Players[w];
@@ -256,7 +256,7 @@ private:
             [&] {
                 for (int w = 0; w < windows_; ++w) {
                     if (frameNumber(form_.Players[w]->lastFrame()) != 0 ||
-                        form_.Players[w]->PlayState() != velarion::kStopped) {
+                        form_.Players[w]->PlayState() != velarion::Playback::Stopped) {
                         return false;
                     }
                 }
@@ -268,7 +268,8 @@ private:
             for (int w = 0; w < windows_; ++w) {
                 std::fprintf(stderr, " %d (state %d, position %g)",
                              frameNumber(form_.Players[w]->lastFrame()),
-                             form_.Players[w]->PlayState(), form_.Players[w]->CurrentPosition());
+                             static_cast<int>(form_.Players[w]->PlayState()),
+                             form_.Players[w]->CurrentPosition());
             }
             std::fprintf(stderr, "\n");
         }
@@ -277,7 +278,7 @@ private:
     }
 
     void Sample() {
-        if (!measuring_ || tally_ == nullptr || !AllIn(velarion::kPlaying)) {
+        if (!measuring_ || tally_ == nullptr || !AllIn(velarion::Playback::Playing)) {
             return;
         }
         int shown[velarion::kWindowCount] = {};

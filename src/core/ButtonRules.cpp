@@ -9,7 +9,7 @@ namespace velarion {
 
 TransportEnable ButtonRedrawRule(int target, const bool present[kWindowCount],
                                  const int32_t opened[kWindowCount],
-                                 const int32_t playState[kWindowCount]) {
+                                 const Playback playState[kWindowCount]) {
     TransportEnable e;
     for (int i = 0; i < kWindowCount; ++i) {
         if (!present[i] || (target != i && target != kAllWindows)) {
@@ -21,15 +21,15 @@ TransportEnable ButtonRedrawRule(int target, const bool present[kWindowCount],
         }
         e.frame = true;
         switch (playState[i]) {
-        case kStopped:
+        case Playback::Stopped:
             e.play = true;
             e.stop = true; // back to frame 0
             break;
-        case kPaused:
+        case Playback::Paused:
             e.play = true;
             e.stop = true;
             break;
-        case kPlaying:
+        case Playback::Playing:
             e.pause = true;
             e.stop = true;
             break;

@@ -21,7 +21,7 @@ struct TransportEnable {
 
 TransportEnable ButtonRedrawRule(int target, const bool present[kWindowCount],
                                  const int32_t opened[kWindowCount],
-                                 const int32_t playState[kWindowCount]);
+                                 const Playback playState[kWindowCount]);
 
 struct SeekRange {
     int32_t max = 1;

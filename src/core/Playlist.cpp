@@ -54,7 +54,6 @@ int PlaylistOps::AddPath(int w, const std::string& path, ListLoad* load) {
         ShowError(load, msg::kTypeUnsupported);
     } else if (type == kMediaFile) {
         state_.Playlists[w].push_back(path);
-        ++state_.ListCount[w];
     }
     return type;
 }
@@ -73,7 +72,7 @@ void PlaylistOps::LoadListToList(int w, const std::string& path) {
     if (!OpenListFile(path, open, identities, &load)) {
         return;
     }
-    const int32_t countBefore = state_.ListCount[w];
+    const int32_t countBefore = state_.ListCount(w);
     bool cancelled = !host_.ListLoadStep(0.0, 0);
     std::string line;
     bool overlong = false;
@@ -91,7 +90,7 @@ void PlaylistOps::LoadListToList(int w, const std::string& path) {
         }
         if (++lines % kLinesPerStep == 0) {
             cancelled =
-                !host_.ListLoadStep(LoadedFraction(open), state_.ListCount[w] - countBefore);
+                !host_.ListLoadStep(LoadedFraction(open), state_.ListCount(w) - countBefore);
         }
         if (overlong) {
             list.firstLine = false;
@@ -178,9 +177,9 @@ void PlaylistOps::FinishListFile(ListLoad& load, ListFileReader& list, bool oute
 
 void PlaylistOps::RunEndSteps(int w) {
     const bool player = host_.HasPlayer(w);
-    const int32_t playState = player ? host_.PlayState(w) : kStopped;
+    const Playback playState = player ? host_.PlayState(w) : Playback::Stopped;
     state_.ListPos[w] = 1;
-    const bool loaded = player && state_.ListCount[w] >= 1;
+    const bool loaded = player && state_.ListCount(w) >= 1;
     if (loaded) {
         const std::string first = state_.Playlists[w][0];
         host_.SetFileName(w, first);
@@ -199,15 +198,15 @@ void PlaylistOps::ShowError(ListLoad* load, const char* message) {
     host_.ShowError(message);
 }
 
-void RestorePlayState(PlaylistHost& host, int w, int32_t playState) {
+void RestorePlayState(PlaylistHost& host, int w, Playback playState) {
     switch (playState) {
-    case kStopped:
+    case Playback::Stopped:
         host.Stop(w);
         break;
-    case kPaused:
+    case Playback::Paused:
         host.Pause(w);
         break;
-    case kPlaying:
+    case Playback::Playing:
         host.Play(w);
         break;
     default:
@@ -221,7 +220,7 @@ void PlaylistOps::DelFromList(int w, int k) {
         return; // no such entry: nothing to remove
     }
     const int32_t p = state_.ListPos[w];
-    const int32_t n = state_.ListCount[w];
+    const int32_t n = state_.ListCount(w);
     list.erase(list.begin() + k);
     FollowRemoval(w, k, p, n, list, 0);
 }
@@ -237,7 +236,7 @@ void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
         if (host_.HasPlayer(w)) {
             const std::size_t next = first + static_cast<std::size_t>(state_.ListPos[w] - 1);
             if (n > 1 && next < list.size()) {
-                const int32_t playState = host_.PlayState(w);
+                const Playback playState = host_.PlayState(w);
                 const std::string path = list[next];
                 {
                     SeekBarChangeDetached detached(host_);
@@ -250,7 +249,6 @@ void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
             }
         }
     }
-    state_.ListCount[w] = n - 1;
 }
 
 // Entry 0 goes again and again, exactly as through DelFromList, but the
@@ -259,7 +257,8 @@ void PlaylistOps::FollowRemoval(int w, int k, int32_t p, int32_t n,
 void PlaylistOps::DelAllList(int w) {
     std::vector<std::string>& list = state_.Playlists[w];
     for (std::size_t removed = 0; removed < list.size(); ++removed) {
-        FollowRemoval(w, 0, state_.ListPos[w], state_.ListCount[w], list, removed + 1);
+        FollowRemoval(w, 0, state_.ListPos[w], static_cast<int32_t>(list.size() - removed), list,
+                      removed + 1);
     }
     list.clear();
 }
@@ -269,7 +268,7 @@ void PlaylistOps::StateKeepingLoad(int w, int k) {
     if (!host_.HasPlayer(w) || k < 0 || static_cast<std::size_t>(k) >= list.size()) {
         return;
     }
-    const int32_t playState = host_.PlayState(w);
+    const Playback playState = host_.PlayState(w);
     const std::string path = list[static_cast<std::size_t>(k)];
     host_.SetFileName(w, path);
     RestorePlayState(host_, w, playState);

@@ -18,7 +18,7 @@ class PlaylistHost {
 public:
     virtual ~PlaylistHost() = default;
     virtual bool HasPlayer(int w) const = 0;
-    virtual int32_t PlayState(int w) const = 0;
+    virtual Playback PlayState(int w) const = 0;
     virtual void SetFileName(int w, const std::string& path) = 0; // "" closes
     virtual void Play(int w) = 0;
     virtual void Pause(int w) = 0;
@@ -55,7 +55,7 @@ private:
 };
 
 // Stop, Pause or Play for play state 0, 1 or 2; nothing for any other.
-void RestorePlayState(PlaylistHost& host, int w, int32_t playState);
+void RestorePlayState(PlaylistHost& host, int w, Playback playState);
 
 // Does a path name an existing file or folder? A path holding a NUL byte, or
 // longer than any path can be, names nothing.

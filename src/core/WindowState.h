@@ -2,6 +2,7 @@
 // The main window's state, shared by every handler. Plain data, no platform.
 
 #include "FrameSamples.h"
+#include "Playback.h"
 
 #include <cstdint>
 #include <string>
@@ -37,9 +38,6 @@ enum : uint32_t {
     kScreenTileNoToolBar = 5,
 };
 
-// Play states as the program tests them; anything else is transitional.
-enum : int32_t { kStopped = 0, kPaused = 1, kPlaying = 2 };
-
 // Repeat modes.
 enum : int32_t { kRepeatNone = 0, kRepeatSingle = 1, kRepeatAll = 2, kRepeatRandom = 3 };
 
@@ -55,7 +53,6 @@ struct MainWindowState {
     Rect WndRect[kWindowCount] = {};
     // Paths exactly as they arrived: bytes, absolute or relative.
     std::vector<std::string> Playlists[kWindowCount];
-    int32_t ListCount[kWindowCount] = {0, 0, 0, 0};
     int32_t ListPos[kWindowCount] = {0, 0, 0, 0};
     int32_t DelayFrames[kWindowCount] = {0, 0, 0, 0};
     // FrameSamples[4][101] and SampleIndex, written by the sampler thread.
@@ -76,6 +73,8 @@ struct MainWindowState {
 
     // The lowest window whose Opened flag is 1, or kNoWindow.
     int32_t LowestOpened() const;
+    // The entries of window w's playlist.
+    int32_t ListCount(int w) const { return static_cast<int32_t>(Playlists[w].size()); }
 };
 
 } // namespace velarion

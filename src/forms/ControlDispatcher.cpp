@@ -2,13 +2,10 @@
 
 #include "ButtonRules.h"
 #include "ErrorBox.h"
-#include "FramesUnit.h"
 #include "MainUnit.h"
-#include "TCSpinEdit.h"
 
 #include <QApplication>
 #include <QJsonArray>
-#include <QLabel>
 
 #include <algorithm>
 #include <chrono>
@@ -52,22 +49,6 @@ ControlDispatcher::Outcome DoneWhen(std::function<bool()> until) {
     return {std::move(until), [] { return ControlDispatcher::Answer{}; }};
 }
 
-// A command for another target than the tool bar's runs with that target and
-// leaves the tool bar's as it was.
-class TargetScope {
-public:
-    TargetScope(TfrmMain& form, int target) : form_(form), saved_(form.Target) {
-        form.Target = target;
-    }
-    ~TargetScope() { form_.Target = saved_; }
-    TargetScope(const TargetScope&) = delete;
-    TargetScope& operator=(const TargetScope&) = delete;
-
-private:
-    TfrmMain& form_;
-    int saved_;
-};
-
 // Messages that a handler would show in a box go back to the client instead.
 class ErrorsCaught {
 public:
@@ -85,13 +66,13 @@ private:
     std::string messages_;
 };
 
-const char* StateName(const TfrmMain& form, int w) {
-    if (!form.IsOpenWindow(w))
+const char* StateName(const Session& session, int w) {
+    if (!session.isOpen(w))
         return "closed";
-    switch (form.Players[w]->PlayState()) {
-    case kPlaying:
+    switch (session.player(w)->playState()) {
+    case Playback::Playing:
         return "playing";
-    case kPaused:
+    case Playback::Paused:
         return "paused";
     default:
         return "stopped";
@@ -148,12 +129,19 @@ const std::vector<CommandRule>& ControlDispatcher::Rules() {
 }
 
 ControlDispatcher::ControlDispatcher(TfrmMain& form, ControlServer& server)
-    : form_(form), server_(server) {
+    : form_(form), session_(form.session()), server_(server) {
     server_.OnRequest = [this](ControlServer::ClientId client, const QByteArray& line) {
         Dispatch(client, line);
     };
-    poll_.setInterval(10);
-    QObject::connect(&poll_, &QTimer::timeout, [this] { Check(); });
+    deadline_.setSingleShot(true);
+    QObject::connect(&deadline_, &QTimer::timeout, [this] { Check(); });
+    retry_.setSingleShot(true);
+    retry_.setInterval(10);
+    QObject::connect(&retry_, &QTimer::timeout, [this] { Check(); });
+    for (auto signal :
+         {&Session::playStateChanged, &Session::openStateChanged, &Session::framePainted})
+        QObject::connect(&session_, signal, &deadline_, [this] { CheckSoon(); });
+    QObject::connect(&session_, &Session::windowsChanged, &deadline_, [this] { CheckSoon(); });
 }
 
 void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArray& line) {
@@ -177,28 +165,36 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
     }
     pending_.push_back({client, command.rule.name, std::move(outcome),
                         QDeadlineTimer(std::chrono::milliseconds(kCarryOutLimit))});
-    WatchPaints();
-    poll_.start();
+    ArmTimers();
 }
 
-void ControlDispatcher::WatchPaints() {
-    for (int w = 0; w < kWindowCount; ++w) {
-        TMediaPlayer2* player = form_.Players[w];
-        if (player == nullptr || watched_[w] == player)
-            continue;
-        watched_[w] = player;
-        QObject::connect(player, &TMediaPlayer2::framePainted, &poll_,
-                         [this] { CheckAfterPaint(); });
-    }
-}
-
-void ControlDispatcher::CheckAfterPaint() {
+void ControlDispatcher::CheckSoon() {
     if (pending_.empty() || std::exchange(checkQueued_, true))
         return;
-    QTimer::singleShot(0, &poll_, [this] {
+    QTimer::singleShot(0, &deadline_, [this] {
         checkQueued_ = false;
         Check();
     });
+}
+
+void ControlDispatcher::ArmTimers() {
+    if (pending_.empty()) {
+        deadline_.stop();
+        retry_.stop();
+        return;
+    }
+    const auto earliest =
+        std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+            return a.deadline < b.deadline;
+        });
+    deadline_.start(std::chrono::milliseconds(earliest->deadline.remainingTime()) +
+                    std::chrono::milliseconds(1));
+    if (std::exchange(unannounced_, false)) {
+        if (!retry_.isActive())
+            retry_.start();
+    } else {
+        retry_.stop();
+    }
 }
 
 void ControlDispatcher::Finish(ControlServer::ClientId client, const Answer& answer) {
@@ -222,84 +218,59 @@ void ControlDispatcher::Check() {
         }
         it = pending_.erase(it);
     }
-    if (pending_.empty())
-        poll_.stop();
+    ArmTimers();
     for (const auto& [client, answer] : due)
         Finish(client, answer);
 }
 
-std::string ControlDispatcher::Missing(int target) const {
-    if (target != kAllWindows && form_.Players[target] == nullptr)
-        return WindowName(target) + " is there only in four-window mode";
-    return {};
-}
-
-std::vector<int> ControlDispatcher::TargetWindows(int target) const {
-    std::vector<int> windows;
-    for (int i = 0; i < kWindowCount; ++i)
-        if ((target == kAllWindows || target == i) && form_.IsOpenWindow(i))
-            windows.push_back(i);
-    return windows;
-}
-
 bool ControlDispatcher::FramesOnScreen(const std::vector<int>& windows) {
     for (int w : windows) {
-        if (!form_.IsOpenWindow(w))
+        if (!session_.isOpen(w))
             continue;
-        const TMediaPlayer2* player = form_.Players[w];
+        WindowPlayer& player = *session_.player(w);
         // Without a picture there is nothing to wait for; while playing the
         // frame moves on anyway.
-        if (player->PictureWidth() == 0 || player->PlayState() == kPlaying)
+        if (player.pictureSize().isEmpty() || player.playState() == Playback::Playing)
             continue;
-        const std::int64_t due = WholeFrame(player->CurrentPosition());
-        if (player->ShownFrame() != due || !PaintedOrAsked(w, due))
+        const std::int64_t due = WholeFrame(player.position());
+        if (player.shownFrame() != due) {
+            unannounced_ = true;
+            return false;
+        }
+        if (!player.frameOnScreen(due))
             return false;
     }
     return true;
 }
 
-bool ControlDispatcher::PaintedOrAsked(int w, std::int64_t frame) {
-    TMediaPlayer2* player = form_.Players[w];
-    if (!player->isVisible() || player->PaintedFrame() == frame)
-        return true;
-    // Landed after its picture was painted: painted again, it counts.
-    player->update();
-    return false;
-}
-
 ControlDispatcher::Outcome ControlDispatcher::Open(const ControlArguments& arguments) {
     const int w = arguments.Int("window");
-    if (const std::string missing = Missing(w); !missing.empty())
+    if (const std::string missing = session_.missing(w); !missing.empty())
         return Refused("open: " + missing);
-    const Rect& area = form_.WndRect[w];
-    TDropFiles drop;
-    drop.Files = {arguments.Text("path")};
-    drop.Point = QPoint(area.Left + area.Width / 2, area.Top + area.Height / 2);
-    if (form_.GetWndPos(drop.Point) != w)
+    // As a drop on the window, which only a window on the screen can take.
+    if (!session_.onScreen(w))
         return Refused("open: " + WindowName(w) + " is not on the screen");
-
-    const int32_t before = form_.ListCount[w];
+    const std::string path = arguments.Text("path");
+    int first = -1;
     std::string messages;
     {
         ErrorsCaught errors;
-        form_.OnWMDropFiles(drop);
+        first = session_.drop(w, {path});
         messages = errors.Messages();
     }
-    if (form_.ListCount[w] == before)
-        return Refused("open: " +
-                       (messages.empty() ? "nothing to open in " + drop.Files[0] : messages));
-    const std::string entry = form_.Playlists[w][static_cast<std::size_t>(before)];
+    if (first < 0)
+        return Refused("open: " + (messages.empty() ? "nothing to open in " + path : messages));
+    const std::string entry = session_.state().Playlists[w][static_cast<std::size_t>(first)];
     // Looked up each time: another client may leave four-window mode meanwhile.
     return {[this, w, entry] {
-                const TMediaPlayer2* player = form_.Players[w];
-                return player == nullptr || player->FileName() != entry ||
-                       player->OpenState() != kOpenStateOpening;
+                const WindowPlayer* player = session_.player(w);
+                return player == nullptr || player->fileName() != entry || !player->opening();
             },
             [this, w, entry, messages] {
-                TMediaPlayer2* now = form_.Players[w];
-                if (now == nullptr || now->FileName() != entry)
+                const WindowPlayer* now = session_.player(w);
+                if (now == nullptr || now->fileName() != entry)
                     return Answer{"open: " + entry + " was replaced before it opened", {}};
-                if (now->OpenState() != kOpenStateOpen)
+                if (!now->open())
                     return Answer{"open: cannot play " + entry, {}};
                 QJsonObject result{{"file", QString::fromStdString(entry)}};
                 if (!messages.empty())
@@ -310,132 +281,115 @@ ControlDispatcher::Outcome ControlDispatcher::Open(const ControlArguments& argum
 
 ControlDispatcher::Outcome ControlDispatcher::Close(const ControlArguments& arguments) {
     const int w = arguments.Int("window");
-    if (const std::string missing = Missing(w); !missing.empty())
+    if (const std::string missing = session_.missing(w); !missing.empty())
         return Refused("close: " + missing);
-    if (!form_.FileCloseItems[w]->isEnabled())
+    if (session_.state().Opened[w] == 0)
         return Refused("close: " + WindowName(w) + " has no file open");
-    form_.mnuFileCloseClick(form_.FileCloseItems[w]);
+    session_.close(w);
     // The playlist's next entry may be opening in its place.
     return DoneWhen([this, w] {
-        return form_.Players[w] == nullptr || form_.Players[w]->OpenState() != kOpenStateOpening;
+        const WindowPlayer* player = session_.player(w);
+        return player == nullptr || !player->opening();
     });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Play(const ControlArguments& arguments) {
     const int target = arguments.Int("target");
-    if (const std::string missing = Missing(target); !missing.empty())
+    if (const std::string missing = session_.missing(target); !missing.empty())
         return Refused("play: " + missing);
     std::vector<int> starting;
-    for (int w : TargetWindows(target)) {
-        const int state = form_.Players[w]->PlayState();
-        if (state == kStopped || state == kPaused)
+    for (int w : session_.openWindows(target))
+        if (CanStart(session_.player(w)->playState()))
             starting.push_back(w);
-    }
-    {
-        TargetScope scope(form_, target);
-        form_.mnuControlPlayClick(&form_);
-    }
+    session_.play(target);
     return DoneWhen([this, starting] {
         return std::all_of(starting.begin(), starting.end(), [this](int w) {
-            const TMediaPlayer2* player = form_.Players[w];
+            const WindowPlayer* player = session_.player(w);
             // A short clip may have played to its end already.
-            return player == nullptr || player->PlayState() == kPlaying ||
-                   (player->PlayState() == kStopped && player->AtEnd());
+            return player == nullptr || player->playState() == Playback::Playing ||
+                   (player->playState() == Playback::Stopped && player->atEnd());
         });
     });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Pause(const ControlArguments& arguments) {
     const int target = arguments.Int("target");
-    if (const std::string missing = Missing(target); !missing.empty())
+    if (const std::string missing = session_.missing(target); !missing.empty())
         return Refused("pause: " + missing);
-    {
-        TargetScope scope(form_, target);
-        form_.mnuControlPauseClick(&form_);
-    }
+    session_.pause(target);
     // Where the window halts is the engine's business: the picture it holds
     // once it has settled and been painted.
-    return DoneWhen([this, windows = TargetWindows(target)] {
+    return DoneWhen([this, windows = session_.openWindows(target)] {
         return std::all_of(windows.begin(), windows.end(), [this](int w) {
-            const TMediaPlayer2* player = form_.Players[w];
-            if (!form_.IsOpenWindow(w) || player->PictureWidth() == 0)
+            if (!session_.isOpen(w))
                 return true;
-            if (player->PlayState() == kPlaying)
+            WindowPlayer& player = *session_.player(w);
+            if (player.pictureSize().isEmpty())
+                return true;
+            if (player.playState() == Playback::Playing)
                 return false;
-            return player->ShownFrame() >= 0 && PaintedOrAsked(w, player->ShownFrame());
+            if (player.shownFrame() < 0) {
+                unannounced_ = true;
+                return false;
+            }
+            return player.frameOnScreen(player.shownFrame());
         });
     });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Stop(const ControlArguments& arguments) {
     const int target = arguments.Int("target");
-    if (const std::string missing = Missing(target); !missing.empty())
+    if (const std::string missing = session_.missing(target); !missing.empty())
         return Refused("stop: " + missing);
-    {
-        TargetScope scope(form_, target);
-        form_.mnuControlStopClick(&form_);
-    }
-    return DoneWhen([this, windows = TargetWindows(target)] { return FramesOnScreen(windows); });
+    session_.stop(target);
+    return DoneWhen(
+        [this, windows = session_.openWindows(target)] { return FramesOnScreen(windows); });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Step(const ControlArguments& arguments) {
     const int target = arguments.Int("target");
-    if (const std::string missing = Missing(target); !missing.empty())
+    if (const std::string missing = session_.missing(target); !missing.empty())
         return Refused("step: " + missing);
-    const int count = arguments.Int("count");
-    {
-        TargetScope scope(form_, target);
-        for (int i = 0; i < std::abs(count); ++i) {
-            if (count > 0)
-                form_.mnuControlNextClick(&form_);
-            else
-                form_.mnuControlBeforeClick(&form_);
-        }
-    }
-    return DoneWhen([this, windows = TargetWindows(target)] { return FramesOnScreen(windows); });
+    session_.step(target, arguments.Int("count"));
+    return DoneWhen(
+        [this, windows = session_.openWindows(target)] { return FramesOnScreen(windows); });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Seek(const ControlArguments& arguments) {
     const int target = arguments.Int("target");
-    if (const std::string missing = Missing(target); !missing.empty())
+    if (const std::string missing = session_.missing(target); !missing.empty())
         return Refused("seek: " + missing);
-    {
-        TargetScope scope(form_, target);
-        {
-            SeekBarChangeDetached detached(form_);
-            form_.tbSeekBar->SetPosition(arguments.Int("frame"));
-        }
-        form_.tbSeekBarChange(form_.tbSeekBar);
-    }
-    return DoneWhen([this, windows = TargetWindows(target)] { return FramesOnScreen(windows); });
+    session_.seek(target, arguments.Int("frame"));
+    return DoneWhen(
+        [this, windows = session_.openWindows(target)] { return FramesOnScreen(windows); });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Select(const ControlArguments& arguments) {
     const int target = arguments.Int("target");
-    if (const std::string missing = Missing(target); !missing.empty())
+    if (const std::string missing = session_.missing(target); !missing.empty())
         return Refused("select: " + missing);
-    TSpeedButton* const buttons[] = {form_.btnSel1, form_.btnSel2, form_.btnSel3, form_.btnSel4,
-                                     form_.btnSelAll};
-    TSpeedButton* button = buttons[target];
-    button->SetDown(true);
-    form_.btnSelClick(button);
+    if (const std::string refused = session_.select(target); !refused.empty())
+        return Refused("select: " + refused);
     return Done();
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Delay(const ControlArguments& arguments) {
-    // Through the dialog's own field, so that its rules apply.
-    TfrmFrames frames(form_, &form_);
-    frames.DelayEdits[arguments.Int("window")]->setValue(arguments.Int("frames"));
+    if (const std::string refused =
+            session_.setDelay(arguments.Int("window"), arguments.Int("frames"));
+        !refused.empty())
+        return Refused("delay: " + refused);
     return Done();
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Mode(const ControlArguments& arguments) {
-    const bool four = arguments.Int("windows") == 4;
-    if (four == (form_.Players[2] != nullptr))
+    const int windows = arguments.Int("windows");
+    if (windows == session_.windowCount())
         return Done();
-    if (!form_.mnuControl4WindowMode->isEnabled())
+    // As the menus offer it: in the window only.
+    if (session_.state().ScreenMode != kScreenWindowed)
         return Refused("mode: the window mode cannot change in this screen mode");
-    form_.mnuControl4WindowModeClick(form_.mnuControl4WindowMode);
+    if (const std::string refused = session_.setMode(windows); !refused.empty())
+        return Refused("mode: " + refused);
     return Done();
 }
 
@@ -453,7 +407,7 @@ ControlDispatcher::Outcome ControlDispatcher::View(const ControlArguments& argum
     // 0 keeps the pair's gain, a negative split its line.
     const int gain = arguments.Has("gain") ? arguments.Int("gain") : 0;
     const double split = arguments.Has("split") ? arguments.Int("split") / 100.0 : -1.0;
-    const QString refused = form_.SetCompareView(arguments.Int("pair"), view, gain, split);
+    const QString refused = session_.setView(arguments.Int("pair"), view, gain, split);
     if (!refused.isEmpty())
         return Refused("view: " + refused.toStdString());
     return Done();
@@ -467,6 +421,7 @@ ControlDispatcher::Outcome ControlDispatcher::Snapshot(const ControlArguments& a
     auto saved = std::make_shared<SnapshotResult>();
     return {[this, folder, saved] {
                 *saved = form_.SaveSnapshots(folder);
+                unannounced_ = unannounced_ || saved->unsettled;
                 return !saved->unsettled;
             },
             [saved] {
@@ -479,24 +434,24 @@ ControlDispatcher::Outcome ControlDispatcher::Snapshot(const ControlArguments& a
 ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {
     QJsonArray windows;
     for (int w = 0; w < kWindowCount; ++w) {
-        const TMediaPlayer2* player = form_.Players[w];
+        const WindowPlayer* player = session_.player(w);
         if (player == nullptr)
             continue;
-        const bool open = form_.IsOpenWindow(w);
-        QJsonObject window{{"window", w + 1}, {"state", StateName(form_, w)}};
+        const bool open = session_.isOpen(w);
+        QJsonObject window{{"window", w + 1}, {"state", StateName(session_, w)}};
         window.insert("file",
-                      open ? QJsonValue(QString::fromStdString(player->FileName())) : QJsonValue());
-        window.insert("frame", open ? WholeFrame(player->CurrentPosition()) : 0);
-        window.insert("length", open ? WholeFrame(player->MediaLength()) : 0);
-        window.insert("rate", open ? player->FrameRate() : 0.0);
-        window.insert("variable_rate", open && player->VariableRate());
+                      open ? QJsonValue(QString::fromStdString(player->fileName())) : QJsonValue());
+        window.insert("frame", open ? WholeFrame(player->position()) : 0);
+        window.insert("length", open ? WholeFrame(player->length()) : 0);
+        window.insert("rate", open ? player->frameRate() : 0.0);
+        window.insert("variable_rate", open && player->variableRate());
         windows.append(window);
     }
+    const int target = session_.target();
     QJsonObject result{{"windows", windows}};
-    result.insert("target",
-                  form_.Target == kAllWindows ? QJsonValue("all") : QJsonValue(form_.Target + 1));
-    result.insert("mode", form_.Players[2] != nullptr ? 4 : 2);
-    result.insert("sync", form_.lblSync->text());
+    result.insert("target", target == kAllWindows ? QJsonValue("all") : QJsonValue(target + 1));
+    result.insert("mode", session_.player(2) != nullptr ? 4 : 2);
+    result.insert("sync", session_.inSync() ? "OK" : "NG");
     return Done(result);
 }
 

@@ -1,19 +1,16 @@
 #pragma once
 // The control socket's commands: each checked against its rules, then run on
-// the main thread through the handlers that the menus and keys call, and
-// answered once it has been carried out.
+// the main thread as the session's intents, and answered once the session
+// says it has been carried out.
 
 #include "ControlRequest.h"
 #include "ControlServer.h"
-#include "TMediaPlayer2.h"
-#include "WindowState.h"
+#include "Session.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTimer>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,7 +32,8 @@ public:
         QJsonObject result;
     };
     // A command is carried out once until holds (at once when it is empty);
-    // then answer gives the reply.
+    // then answer gives the reply. until is asked again at each change the
+    // session announces.
     struct Outcome {
         std::function<bool()> until;
         std::function<Answer()> answer;
@@ -53,11 +51,14 @@ private:
     void Finish(ControlServer::ClientId client, const Answer& answer);
     // Answers what is due and what has run out of time.
     void Check();
-    // A paint of any player checks the replies that wait, once the window's
-    // paint pass is over: never inside a paint, which the next command of
-    // the client might change (a mode switch frees players).
-    void WatchPaints();
-    void CheckAfterPaint();
+    // What the session announces checks the replies that wait, once the
+    // event that announced it is over: never inside a paint or a player's
+    // report, which the next command of the client might change (a mode
+    // switch frees players).
+    void CheckSoon();
+    // The time limit of the earliest reply that waits, and a retry soon
+    // where a reply waits on what nothing announces.
+    void ArmTimers();
 
     Outcome Open(const ControlArguments& arguments);
     Outcome Close(const ControlArguments& arguments);
@@ -74,15 +75,9 @@ private:
     Outcome Query(const ControlArguments& arguments);
     Outcome Quit(const ControlArguments& arguments);
 
-    // Empty when every window the target names is there; else why not.
-    std::string Missing(int target) const;
-    // The open windows a target names.
-    std::vector<int> TargetWindows(int target) const;
     // Whether each window's picture on the screen is the frame at its
     // position; asks for a paint where only that is missing.
     bool FramesOnScreen(const std::vector<int>& windows);
-    // Whether the window's last paint showed the frame; if not, asks for one.
-    bool PaintedOrAsked(int w, std::int64_t frame);
 
     struct Pending {
         ControlServer::ClientId client;
@@ -92,13 +87,17 @@ private:
     };
 
     TfrmMain& form_;
+    Session& session_;
     ControlServer& server_;
     std::vector<Pending> pending_;
-    QPointer<TMediaPlayer2> watched_[kWindowCount];
     bool checkQueued_ = false;
-    // What no paint announces (a play state, an open, a window that went)
-    // and the time limit are checked every 10 ms.
-    QTimer poll_;
+    QTimer deadline_;
+    // A seek lands where its picture went up already (a frame from the step
+    // cache) without a new picture, and a snapshot waits for libmpv to land
+    // there: nothing announces either, so the reply waiting on it is
+    // checked again after a few milliseconds.
+    QTimer retry_;
+    bool unannounced_ = false;
 };
 
 } // namespace velarion

@@ -8,7 +8,7 @@
 
 namespace velarion {
 
-TfrmFrames::TfrmFrames(MainWindowState& state, QWidget* parent) : QDialog(parent), state_(state) {
+TfrmFrames::TfrmFrames(Session& session, QWidget* parent) : QDialog(parent), session_(session) {
     MakeFixedDialog(*this, 200, 178, QStringLiteral("遅延フレーム数設定"));
 
     struct Row {
@@ -51,11 +51,11 @@ TfrmFrames::TfrmFrames(MainWindowState& state, QWidget* parent) : QDialog(parent
     for (TCSpinEdit* edit : DelayEdits)
         edit->OnChange = [this](TCSpinEdit* sender) { cseDelayChange(sender); };
     for (int i = 0; i < kWindowCount; ++i)
-        DelayEdits[i]->setValue(state_.DelayFrames[i]);
+        DelayEdits[i]->setValue(session_.state().DelayFrames[i]);
 }
 
 void TfrmFrames::cseDelayChange(TCSpinEdit* sender) {
-    state_.DelayFrames[sender->Tag] = DelayEdits[sender->Tag]->Value();
+    session_.setDelay(sender->Tag, DelayEdits[sender->Tag]->Value());
 }
 
 void TfrmFrames::btnOKClick() {
@@ -68,9 +68,9 @@ void TfrmFrames::done(int result) {
     QDialog::done(result);
 }
 
-void RunFramesDialog(MainWindowState& state, QWidget* owner, QWidget** activeDialogSlot) {
-    TfrmFrames dialog(state, owner);
-    RunModal(dialog, state, kDialogFrames, activeDialogSlot);
+void RunFramesDialog(Session& session, QWidget* owner, QWidget** activeDialogSlot) {
+    TfrmFrames dialog(session, owner);
+    RunModal(dialog, session.state(), kDialogFrames, activeDialogSlot);
 }
 
 } // namespace velarion

@@ -1,8 +1,8 @@
 #pragma once
-// The delay-frames dialog: the start delay of each window, stored in the main
-// window's state at every change; there is no cancel.
+// The delay-frames dialog: the start delay of each window, set in the
+// session at every change; there is no cancel.
 
-#include "WindowState.h"
+#include "Session.h"
 
 #include <QDialog>
 
@@ -13,14 +13,10 @@ namespace velarion {
 
 class TCSpinEdit;
 
-// The range of a start delay, in frames.
-constexpr int kMinDelay = 0;
-constexpr int kMaxDelay = 1000;
-
 class TfrmFrames : public QDialog {
     Q_OBJECT
 public:
-    TfrmFrames(MainWindowState& state, QWidget* parent = nullptr);
+    TfrmFrames(Session& session, QWidget* parent = nullptr);
 
     QLabel* lblDelay0;
     QLabel* lblDelay1;
@@ -40,11 +36,11 @@ public:
     void done(int result) override;
 
 private:
-    MainWindowState& state_;
+    Session& session_;
 };
 
 // Opens the dialog modally over the main window: the slot names the dialog
 // and ActiveDialog is 2 while it is up.
-void RunFramesDialog(MainWindowState& state, QWidget* owner, QWidget** activeDialogSlot);
+void RunFramesDialog(Session& session, QWidget* owner, QWidget** activeDialogSlot);
 
 } // namespace velarion

@@ -178,9 +178,9 @@ void TfrmListEdit::btnAddClick() {
     if (paths.empty())
         return;
     const int t = SelectedTab();
-    const int old = state_.ListCount[t];
+    const int old = state_.ListCount(t);
     for (const std::string& path : paths) {
-        if (ops_.LoadFileToList(t, path) != 0 && state_.ListCount[t] > old) {
+        if (ops_.LoadFileToList(t, path) != 0 && state_.ListCount(t) > old) {
             state_.ListPos[t] = old + 1;
             if (host_.HasPlayer(t))
                 host_.SetFileName(t, state_.Playlists[t][old]);
@@ -193,7 +193,7 @@ void TfrmListEdit::btnAddClick() {
 void TfrmListEdit::btnDelClick() {
     const int t = SelectedTab();
     const int k = ItemIndex();
-    if (k < 0 || k >= state_.ListCount[t])
+    if (k < 0 || k >= state_.ListCount(t))
         return;
     ops_.DelFromList(t, k);
     if (k == state_.ListPos[t] - 1)
@@ -210,7 +210,7 @@ void TfrmListEdit::btnDelAllClick() {
 void TfrmListEdit::btnUpClick() {
     const int t = SelectedTab();
     const int i = ItemIndex();
-    if (i <= 0 || i >= state_.ListCount[t])
+    if (i <= 0 || i >= state_.ListCount(t))
         return;
     ExchangeEntries(i, i - 1);
     const int p = state_.ListPos[t];
@@ -224,7 +224,7 @@ void TfrmListEdit::btnUpClick() {
 void TfrmListEdit::btnDownClick() {
     const int t = SelectedTab();
     const int i = ItemIndex();
-    if (i < 0 || i >= state_.ListCount[t] - 1)
+    if (i < 0 || i >= state_.ListCount(t) - 1)
         return;
     ExchangeEntries(i, i + 1);
     const int p = state_.ListPos[t];
@@ -247,7 +247,7 @@ void TfrmListEdit::btnSaveClick() {
         return;
     const int t = SelectedTab();
     bool writeFailed = false;
-    for (int i = 0; i < state_.ListCount[t];) {
+    for (int i = 0; i < state_.ListCount(t);) {
         if (PathExists(state_.Playlists[t][i])) {
             if (!writer.Write(M3uLine(state_.Playlists[t][i]))) {
                 writeFailed = true;
@@ -271,16 +271,16 @@ void TfrmListEdit::btnSaveClick() {
 void TfrmListEdit::OnWMDropFiles(const std::vector<std::string>& paths) {
     const int t = SelectedTab();
     if (!paths.empty()) {
-        const int old = state_.ListCount[t];
+        const int old = state_.ListCount(t);
         bool any = false;
         for (const std::string& path : paths) {
             if (ops_.LoadFileToList(t, path) != 0) {
                 any = true;
-                if (state_.ListCount[t] > old)
+                if (state_.ListCount(t) > old)
                     state_.ListPos[t] = old + 1;
             }
         }
-        if (any && host_.HasPlayer(t) && state_.ListCount[t] > old)
+        if (any && host_.HasPlayer(t) && state_.ListCount(t) > old)
             ops_.StateKeepingLoad(t, old);
     }
     ListBoxUpdate();
@@ -293,7 +293,7 @@ void TfrmListEdit::lbListBoxDblClick(const QPoint& pos) {
     if (!host_.HasPlayer(t))
         return;
     // Below the last entry there is nothing to make current.
-    if (k < 0 || k >= state_.ListCount[t])
+    if (k < 0 || k >= state_.ListCount(t))
         return;
     state_.ListPos[t] = k + 1;
     ops_.StateKeepingLoad(t, k);

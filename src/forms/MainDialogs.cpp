@@ -8,11 +8,11 @@
 namespace velarion {
 
 void TfrmMain::mnuOptionPlayListClick(QObject*) {
-    RunListEditDialog(*this, playlistOps_, *this, this, &frmListEdit);
+    RunListEditDialog(*this, session_.playlists(), *this, this, &frmListEdit);
 }
 
 void TfrmMain::mnuOptionFramesClick(QObject*) {
-    RunFramesDialog(*this, this, &frmFrames);
+    RunFramesDialog(session_, this, &frmFrames);
 }
 
 void TfrmMain::mnuHelpAboutClick(QObject*) {

@@ -3,6 +3,7 @@
 
 #include "MainUnit.h"
 #include "Pictures.h"
+#include "WindowPlayerAdapter.h"
 
 #include <QActionGroup>
 #include <QButtonGroup>
@@ -237,7 +238,13 @@ namespace {
 using Handler = void (TfrmMain::*)(QObject* Sender);
 
 // A row's initial state; a checked item is checkable.
-enum : unsigned { kCheckable = 1, kChecked = 2 | kCheckable, kDisabled = 4, kHidden = 8 };
+enum : unsigned {
+    kCheckable = 1,
+    kChecked = 2 | kCheckable,
+    kDisabled = 4,
+    kHidden = 8,
+    kBoundApart = 16, // a command item whose handler is connected after the menu is built
+};
 
 // The radio-like checks of one menu: exactly one item of a group is checked
 // at a time. Their handlers still set the marks of both menus.
@@ -271,12 +278,12 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
         parents.back()->addAction(item);
         if (row.caption == nullptr) {
             item->setSeparator(true);
-        } else if (row.handler == nullptr) {
+        } else if (row.handler == nullptr && (row.state & kBoundApart) == 0) {
             auto* menu = new QMenu(&form);
             menu->setFont(form.font());
             item->setMenu(menu);
             parents.push_back(menu);
-        } else {
+        } else if (row.handler != nullptr) {
             QObject::connect(item, &QAction::triggered, &form,
                              [&form, item, handler = row.handler] { (form.*handler)(item); });
         }
@@ -307,10 +314,9 @@ void TfrmMain::BuildMainMenu() {
     const Handler open = &F::mnuFileOpenClick;
     const Handler close = &F::mnuFileCloseClick;
     const Handler repeat = &F::mnuControlRepeatClick;
-    const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
-    const Handler cmp = &F::mnuOptionCompareClick;
+    constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
@@ -373,32 +379,32 @@ void TfrmMain::BuildMainMenu() {
              kCheckable, none, nullptr},
             {1, &mnuControlBar6, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlFullScreenOff, "切(&Off)", 10, full, kChecked | off, scr,
+            {2, &mnuControlFullScreenOff, "切(&Off)", 0, nullptr, kChecked | off | apart, scr,
              &FullScreenItems[0]},
             {2, &mnuControlFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
              kCheckable, scr, &FullScreenItems[1]},
-            {3, &mnuControlFullScreenSingle0, "左側(&1)", 20, full, 0, none,
+            {3, &mnuControlFullScreenSingle0, "左側(&1)", 0, nullptr, apart, none,
              &FullScreenSingleItems[0]},
-            {3, &mnuControlFullScreenSingle1, "右側(&2)", 21, full, 0, none,
+            {3, &mnuControlFullScreenSingle1, "右側(&2)", 1, nullptr, apart, none,
              &FullScreenSingleItems[1]},
-            {3, &mnuControlFullScreenSingle2, "左下(&3)", 22, full, kHidden, none,
+            {3, &mnuControlFullScreenSingle2, "左下(&3)", 2, nullptr, kHidden | apart, none,
              &FullScreenSingleItems[2]},
-            {3, &mnuControlFullScreenSingle3, "右下(&4)", 23, full, kHidden, none,
+            {3, &mnuControlFullScreenSingle3, "右下(&4)", 3, nullptr, kHidden | apart, none,
              &FullScreenSingleItems[3]},
             {2, &mnuControlFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
              kCheckable, scr, &FullScreenItems[2]},
-            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", 30, full, 0, none,
+            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", 0, nullptr, apart, none,
              &FullScreenNTSingleItems[0]},
-            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", 31, full, 0, none,
+            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", 1, nullptr, apart, none,
              &FullScreenNTSingleItems[1]},
-            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", 32, full, kHidden, none,
+            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", 2, nullptr, kHidden | apart, none,
              &FullScreenNTSingleItems[2]},
-            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", 33, full, kHidden, none,
+            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", 3, nullptr, kHidden | apart, none,
              &FullScreenNTSingleItems[3]},
-            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 40, full,
-             kCheckable | off, scr, &FullScreenItems[3]},
-            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 50, full,
-             kCheckable | off, scr, &FullScreenItems[4]},
+            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
+             kCheckable | off | apart, scr, &FullScreenItems[3]},
+            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
+             kCheckable | off | apart, scr, &FullScreenItems[4]},
             {1, &mnuControlBar7, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
             {2, &mnuControlZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
@@ -425,31 +431,64 @@ void TfrmMain::BuildMainMenu() {
             {1, &mnuOptionBar1, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuOptionCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
             {2, &mnuOptionCompare1, "ウインドウ1-2(&1)", 0, nullptr, 0, none, nullptr},
-            {3, &CompareViewItems[0][0], "通常表示(&Normal)", 100, cmp, kChecked, v1, nullptr},
-            {3, &CompareViewItems[0][1], "分割表示(&Split)", 101, cmp, kCheckable, v1, nullptr},
-            {3, &CompareViewItems[0][2], "差分表示(&Difference)", 102, cmp, kCheckable, v1,
+            {3, &CompareViewItems[0][0], "通常表示(&Normal)", 0, nullptr, kChecked | apart, v1,
              nullptr},
-            {3, &CompareViewItems[0][3], "交互表示(F&licker)", 103, cmp, kCheckable, v1, nullptr},
+            {3, &CompareViewItems[0][1], "分割表示(&Split)", 0, nullptr, kCheckable | apart, v1,
+             nullptr},
+            {3, &CompareViewItems[0][2], "差分表示(&Difference)", 0, nullptr, kCheckable | apart,
+             v1, nullptr},
+            {3, &CompareViewItems[0][3], "交互表示(F&licker)", 0, nullptr, kCheckable | apart, v1,
+             nullptr},
             {3, &mnuOptionCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", 111, cmp, kChecked, g1, nullptr},
-            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", 112, cmp, kCheckable, g1, nullptr},
-            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", 114, cmp, kCheckable, g1, nullptr},
-            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", 118, cmp, kCheckable, g1, nullptr},
-            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", 0, nullptr, kHidden, none, nullptr},
-            {3, &CompareViewItems[1][0], "通常表示(&Normal)", 200, cmp, kChecked, v2, nullptr},
-            {3, &CompareViewItems[1][1], "分割表示(&Split)", 201, cmp, kCheckable, v2, nullptr},
-            {3, &CompareViewItems[1][2], "差分表示(&Difference)", 202, cmp, kCheckable, v2,
+            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart, g1,
              nullptr},
-            {3, &CompareViewItems[1][3], "交互表示(F&licker)", 203, cmp, kCheckable, v2, nullptr},
+            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", 0, nullptr, kCheckable | apart, g1,
+             nullptr},
+            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", 0, nullptr, kCheckable | apart, g1,
+             nullptr},
+            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", 0, nullptr, kCheckable | apart, g1,
+             nullptr},
+            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", 0, nullptr, kHidden, none, nullptr},
+            {3, &CompareViewItems[1][0], "通常表示(&Normal)", 0, nullptr, kChecked | apart, v2,
+             nullptr},
+            {3, &CompareViewItems[1][1], "分割表示(&Split)", 0, nullptr, kCheckable | apart, v2,
+             nullptr},
+            {3, &CompareViewItems[1][2], "差分表示(&Difference)", 0, nullptr, kCheckable | apart,
+             v2, nullptr},
+            {3, &CompareViewItems[1][3], "交互表示(F&licker)", 0, nullptr, kCheckable | apart, v2,
+             nullptr},
             {3, &mnuOptionCompareBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", 211, cmp, kChecked, g2, nullptr},
-            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", 212, cmp, kCheckable, g2, nullptr},
-            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", 214, cmp, kCheckable, g2, nullptr},
-            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", 218, cmp, kCheckable, g2, nullptr},
+            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart, g2,
+             nullptr},
+            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", 0, nullptr, kCheckable | apart, g2,
+             nullptr},
+            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", 0, nullptr, kCheckable | apart, g2,
+             nullptr},
+            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", 0, nullptr, kCheckable | apart, g2,
+             nullptr},
             {0, &mnuHelp, "ヘルプ(&H)", 0, nullptr, 0, none, nullptr},
             {1, &mnuHelpAbout, "バージョン情報(&About)...", 0, &F::mnuHelpAboutClick, 0, none,
              nullptr},
         });
+    const auto onFullScreen = [this](TMenuItem* item, uint32_t mode, int window) {
+        connect(item, &QAction::triggered, this,
+                [this, mode, window] { mnuControlFullScreenClick(mode, window); });
+    };
+    onFullScreen(FullScreenItems[0], kScreenWindowed, kNoWindow);
+    for (int w = 0; w < kWindowCount; ++w) {
+        onFullScreen(FullScreenSingleItems[w], kScreenSingle, w);
+        onFullScreen(FullScreenNTSingleItems[w], kScreenSingleNoToolBar, w);
+    }
+    onFullScreen(FullScreenItems[3], kScreenTile, kNoWindow);
+    onFullScreen(FullScreenItems[4], kScreenTileNoToolBar, kNoWindow);
+    for (int p = 0; p < 2; ++p) {
+        for (int k = 0; k < 4; ++k) {
+            connect(CompareViewItems[p][k], &QAction::triggered, this,
+                    [this, p, k] { mnuOptionCompareClick(p + 1, static_cast<CompareView>(k)); });
+            connect(CompareGainItems[p][k], &QAction::triggered, this,
+                    [this, p, k] { mnuOptionCompareGainClick(p + 1, kCompareGains[k]); });
+        }
+    }
     // Whether a pair can compare changes with what its windows show.
     connect(mnuOptionCompare->menu(), &QMenu::aboutToShow, this, [this] { CompareViewRedraw(); });
 }
@@ -457,10 +496,9 @@ void TfrmMain::BuildMainMenu() {
 void TfrmMain::BuildPopupMenus() {
     using F = TfrmMain;
     const Handler repeat = &F::mnuControlRepeatClick;
-    const Handler full = &F::mnuControlFullScreenClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
-    const Handler cmp = &F::mnuOptionCompareClick;
+    constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
@@ -474,7 +512,7 @@ void TfrmMain::BuildPopupMenus() {
               {
                   {0, &pmnuPlayPause, "再生/一時停止(&Play/Pause)", 0, &F::pmnuPlayPauseClick, 0,
                    none, nullptr},
-                  {0, &pmnuStop, "停止(&Stop)", 0, &F::mnuControlStopClick, 0, none, nullptr},
+                  {0, &pmnuStop, "停止(&Stop)", 0, &F::pmnuStopClick, 0, none, nullptr},
                   {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
                   {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
@@ -496,15 +534,15 @@ void TfrmMain::BuildPopupMenus() {
                    kCheckable, none, nullptr},
                   {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuFullScreenOff, "切(&Off)", 10, full, kCheckable, scr, nullptr},
-                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 20, full, kCheckable,
-                   scr, nullptr},
-                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 30, full,
-                   kCheckable, scr, nullptr},
-                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 40, full, kCheckable,
-                   scr, nullptr},
-                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 50, full,
-                   kCheckable, scr, nullptr},
+                  {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
+                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
+                   kCheckable | apart, scr, nullptr},
                   {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
                   {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
@@ -525,23 +563,50 @@ void TfrmMain::BuildPopupMenus() {
                   {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
                    &PopupSoundSourceItems[3]},
               });
-    // The pair of the window that the menu opens on sets the tags (PopupCompareRedraw).
-    BuildMenu(
-        *this, dlgPopupMenu,
-        {
-            {0, &pmnuBar8, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
-            {1, &PopupCompareViewItems[0], "通常表示(&Normal)", 100, cmp, kChecked, vw, nullptr},
-            {1, &PopupCompareViewItems[1], "分割表示(&Split)", 101, cmp, kCheckable, vw, nullptr},
-            {1, &PopupCompareViewItems[2], "差分表示(&Difference)", 102, cmp, kCheckable, vw,
-             nullptr},
-            {1, &PopupCompareViewItems[3], "交互表示(F&licker)", 103, cmp, kCheckable, vw, nullptr},
-            {1, &pmnuCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &PopupCompareGainItems[0], "差分の倍率 1倍(&1)", 111, cmp, kChecked, gn, nullptr},
-            {1, &PopupCompareGainItems[1], "差分の倍率 2倍(&2)", 112, cmp, kCheckable, gn, nullptr},
-            {1, &PopupCompareGainItems[2], "差分の倍率 4倍(&4)", 114, cmp, kCheckable, gn, nullptr},
-            {1, &PopupCompareGainItems[3], "差分の倍率 8倍(&8)", 118, cmp, kCheckable, gn, nullptr},
-        });
+    // Their tag is the pair of the window that the menu opens on (PopupCompareRedraw).
+    BuildMenu(*this, dlgPopupMenu,
+              {
+                  {0, &pmnuBar8, nullptr, 0, nullptr, 0, none, nullptr},
+                  {0, &pmnuCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
+                  {1, &PopupCompareViewItems[0], "通常表示(&Normal)", 0, nullptr, kChecked | apart,
+                   vw, nullptr},
+                  {1, &PopupCompareViewItems[1], "分割表示(&Split)", 0, nullptr, kCheckable | apart,
+                   vw, nullptr},
+                  {1, &PopupCompareViewItems[2], "差分表示(&Difference)", 0, nullptr,
+                   kCheckable | apart, vw, nullptr},
+                  {1, &PopupCompareViewItems[3], "交互表示(F&licker)", 0, nullptr,
+                   kCheckable | apart, vw, nullptr},
+                  {1, &pmnuCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
+                  {1, &PopupCompareGainItems[0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart,
+                   gn, nullptr},
+                  {1, &PopupCompareGainItems[1], "差分の倍率 2倍(&2)", 0, nullptr,
+                   kCheckable | apart, gn, nullptr},
+                  {1, &PopupCompareGainItems[2], "差分の倍率 4倍(&4)", 0, nullptr,
+                   kCheckable | apart, gn, nullptr},
+                  {1, &PopupCompareGainItems[3], "差分の倍率 8倍(&8)", 0, nullptr,
+                   kCheckable | apart, gn, nullptr},
+              });
+
+    // The single modes' tag is the window the menu opens on (OnWMParentNotify).
+    connect(pmnuFullScreenOff, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenWindowed, kNoWindow); });
+    connect(pmnuFullScreenSingle, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenSingle, pmnuFullScreenSingle->Tag); });
+    connect(pmnuFullScreenNTSingle, &QAction::triggered, this, [this] {
+        mnuControlFullScreenClick(kScreenSingleNoToolBar, pmnuFullScreenNTSingle->Tag);
+    });
+    connect(pmnuFullScreenTile, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenTile, kNoWindow); });
+    connect(pmnuFullScreenNTTile, &QAction::triggered, this,
+            [this] { mnuControlFullScreenClick(kScreenTileNoToolBar, kNoWindow); });
+    for (int k = 0; k < 4; ++k) {
+        TMenuItem* view = PopupCompareViewItems[k];
+        connect(view, &QAction::triggered, this,
+                [this, view, k] { mnuOptionCompareClick(view->Tag, static_cast<CompareView>(k)); });
+        TMenuItem* gain = PopupCompareGainItems[k];
+        connect(gain, &QAction::triggered, this,
+                [this, gain, k] { mnuOptionCompareGainClick(gain->Tag, kCompareGains[k]); });
+    }
 
     dlgZoomPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgZoomPopupMenu,
@@ -578,8 +643,8 @@ void TfrmMain::BindHandlers() {
     OnClick(this, {btnFFToFin}, &F::mnuControlFFClick);
     OnClick(this, {btnNextFrame}, &F::mnuControlNextClick);
     OnClick(this, {btnRepeat}, &F::mnuControlRepeatClick);
-    OnClick(this, {btn4Window}, &F::mnuControl4WindowModeClick);
-    OnClick(this, {btnfpsView}, &F::mnuControlfpsViewClick);
+    OnClick(this, {btn4Window}, &F::btn4WindowClick);
+    OnClick(this, {btnfpsView}, &F::btnfpsViewClick);
     OnClick(this, {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}, &F::btnSelClick);
     cseZoom->OnChange = [this](TCSpinEdit* sender) { cseZoomChange(sender); };
     AttachSeekBarChange();
@@ -595,30 +660,37 @@ void TfrmMain::BindHandlers() {
     connect(tmrTimer, &QTimer::timeout, this, [this] { tmrTimerTimer(tmrTimer); });
 }
 
+void TfrmMain::BindSession() {
+    session_.attach(*this, *this);
+    connect(&session_, &Session::targetChanged, this, &TfrmMain::SessionTargetChanged);
+    connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
+    connect(&session_, &Session::repeatChanged, this, &TfrmMain::SessionRepeatChanged);
+    connect(&session_, &Session::soundChanged, this, &TfrmMain::SessionSoundChanged);
+    connect(&session_, &Session::positionChanged, this, [this](int w) {
+        NowFrameLabels[w]->setText(
+            QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));
+    });
+}
+
 void TfrmMain::BindPlayer(TMediaPlayer2* player) {
+    new WindowPlayerAdapter(*player);
+    connect(player, &TMediaPlayer2::framePainted, this,
+            [this, player] { session_.reportPainted(player->Tag); });
     player->OnOpenStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
         MediaPlayerOpenStateChange(sender, oldState, newState);
     };
-    player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+    player->OnPlayStateChange = [this](TMediaPlayer2* sender, Playback oldState,
+                                       Playback newState) {
         MediaPlayerPlayStateChange(sender, oldState, newState);
     };
     player->OnMediaChange = [this](TMediaPlayer2*) { tbSeekMaxInit(); };
     connect(player, &TMediaPlayer2::mouseDown, this,
             [this, player](Qt::MouseButton button, QPoint pos) {
-                uint32_t code = WM_LBUTTONDOWN;
-                if (button == Qt::RightButton) {
-                    code = WM_RBUTTONDOWN;
-                } else if (button == Qt::MiddleButton) {
-                    code = WM_MBUTTONDOWN;
-                } else if (button != Qt::LeftButton) {
-                    return;
-                }
-                TMessage message = ParentNotifyMessage(code, player->mapTo(ClientArea, pos));
-                OnWMParentNotify(message);
+                OnWMParentNotify(player->Tag, button, player->mapToGlobal(pos));
             });
     // The pair keeps the line where the user let it go.
     connect(player, &TMediaPlayer2::splitMoved, this,
-            [this, player](double split) { PairViews[player->Tag / 2].Split = split; });
+            [this, player](double split) { session_.splitDragged(player->Tag / 2 + 1, split); });
 }
 
 } // namespace velarion

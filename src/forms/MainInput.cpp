@@ -4,6 +4,7 @@
 #include "MainUnit.h"
 
 #include <QMenu>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,15 +14,16 @@ namespace velarion {
 
 namespace {
 
-void Select(TfrmMain& f, TSpeedButton* button) {
-    button->SetDown(true);
-    f.btnSelClick(button);
-}
-
 void StepZoom(TCSpinEdit* zoom, int step) {
     const int64_t next = int64_t{zoom->Value()} + step;
     zoom->setValue(static_cast<int>(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(),
                                                         std::numeric_limits<int32_t>::max())));
+}
+
+// A key has no menu to show a refusal: the status bar says why.
+void Refusal(QStatusBar* bar, const QString& error) {
+    if (!error.isEmpty())
+        bar->showMessage(error);
 }
 
 KeyContext ContextOf(const TfrmMain& f) {
@@ -43,11 +45,7 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
     case KeyAction::None:
         break;
     case KeyAction::PlayOrPause:
-        if (mnuControlPlay->isEnabled()) {
-            mnuControlPlayClick(this);
-        } else if (mnuControlPause->isEnabled()) {
-            mnuControlPauseClick(this);
-        }
+        session_.playOrPause(Target);
         break;
     case KeyAction::Stop:
         mnuControlStopClick(this);
@@ -71,60 +69,54 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
         StepZoom(cseZoom, -10);
         break;
     case KeyAction::SelAll:
-        Select(*this, btnSelAll);
+        session_.select(kAllWindows);
         break;
     case KeyAction::Sel1:
-        Select(*this, btnSel1);
+        session_.select(0);
         break;
     case KeyAction::Sel2:
-        Select(*this, btnSel2);
+        session_.select(1);
         break;
     case KeyAction::Sel3:
-        Select(*this, btnSel3);
+        session_.select(2);
         break;
     case KeyAction::Sel4:
-        Select(*this, btnSel4);
+        session_.select(3);
         break;
     case KeyAction::CompareView1:
-        CycleCompareView(1);
+        Refusal(sbStatusBar, session_.cycleView(1));
         break;
     case KeyAction::CompareView2:
-        CycleCompareView(2);
+        Refusal(sbStatusBar, session_.cycleView(2));
         break;
     case KeyAction::CompareGain1:
-        CycleCompareGain(1);
+        Refusal(sbStatusBar, session_.cycleGain(1));
         break;
     case KeyAction::CompareGain2:
-        CycleCompareGain(2);
+        Refusal(sbStatusBar, session_.cycleGain(2));
         break;
     case KeyAction::Snapshot:
         mnuFileSnapshotClick(this);
         break;
     case KeyAction::FullScreenToggle:
         if (ScreenMode != kScreenWindowed) {
-            mnuControlFullScreenClick(FullScreenItems[0]);
+            mnuControlFullScreenClick(kScreenWindowed, kNoWindow);
         } else {
             int32_t w = FullScreenToggleWindow(Target, FirstOpened);
             // FirstOpened may still name window 2 or 3 after they have gone.
             if (Players[w] == nullptr) {
                 w = 0;
             }
-            mnuControlFullScreenClick(FullScreenNTSingleItems[w]);
+            mnuControlFullScreenClick(kScreenSingleNoToolBar, w);
         }
         break;
     }
 }
 
-void TfrmMain::OnWMParentNotify(TMessage& Message) {
-    if ((Message.WParam & 0xFFFF) != WM_RBUTTONDOWN) {
+void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoint) {
+    if (button != Qt::RightButton || w < 0 || w >= kWindowCount || Players[w] == nullptr) {
         return;
     }
-    const QPoint client = MessagePoint(Message);
-    const int w = GetWndPos(client);
-    if (w == kNoWindow) {
-        return;
-    }
-    const QPoint screenPoint = ClientArea->mapToGlobal(client);
 
     const bool opened = Opened[w] != 0;
     pmnuPlayPause->setEnabled(opened);
@@ -149,8 +141,8 @@ void TfrmMain::OnWMParentNotify(TMessage& Message) {
     pmnuStop->Tag = w;
     pmnuOpen->Tag = w;
     pmnuClose->Tag = w;
-    pmnuFullScreenSingle->Tag = 20 + w;
-    pmnuFullScreenNTSingle->Tag = 30 + w;
+    pmnuFullScreenSingle->Tag = w;
+    pmnuFullScreenNTSingle->Tag = w;
     PopupCompareRedraw(w);
 
     // Not exec(): the chosen command runs from the event loop, after the
@@ -160,11 +152,9 @@ void TfrmMain::OnWMParentNotify(TMessage& Message) {
 
 void TfrmMain::imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y) {
     if (Button == Qt::LeftButton) {
-        pmnuPlayPause->Tag = Sender->Tag;
-        pmnuPlayPauseClick(pmnuPlayPause);
+        session_.playOrPause(Sender->Tag);
     } else if (Button == Qt::RightButton) {
-        TMessage message = ParentNotifyMessage(WM_RBUTTONDOWN, Sender->pos() + QPoint(X, Y));
-        OnWMParentNotify(message);
+        OnWMParentNotify(Sender->Tag, Button, Sender->mapToGlobal(QPoint(X, Y)));
     }
 }
 

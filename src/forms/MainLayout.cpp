@@ -176,13 +176,7 @@ void TfrmMain::WindowRedraw() {
 }
 
 void TfrmMain::ButtonRedraw(int target) {
-    bool present[kWindowCount];
-    int32_t playState[kWindowCount];
-    for (int i = 0; i < kWindowCount; ++i) {
-        present[i] = Players[i] != nullptr;
-        playState[i] = present[i] ? Players[i]->PlayState() : 0;
-    }
-    const TransportEnable enable = ButtonRedrawRule(target, present, Opened, playState);
+    const TransportEnable enable = session_.transport(target);
     for (int i = 0; i < kWindowCount; ++i) {
         if (enable.zeroLabels[i]) {
             NowFrameLabels[i]->setText(QStringLiteral("0"));

@@ -28,9 +28,10 @@ namespace velarion {
 
 TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
     : QWidget(nullptr), imglstRepeatIcon(RepeatIcons()), engineFactory_(std::move(engineFactory)),
-      params_(std::move(params)), playlistOps_(*this, *this) {
+      params_(std::move(params)) {
     BuildForm();
     BindHandlers();
+    BindSession();
 
     OpenFilter.clear();
 
@@ -58,7 +59,6 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
 
     ExtVariation();
 
-    SampleTimer = 0;
     Target = kAllWindows;
     FirstOpened = kNoWindow;
     FullWindow = kNoWindow;
@@ -75,7 +75,6 @@ TfrmMain::TfrmMain(EngineFactory engineFactory, std::vector<std::string> params)
         Muted[i] = 0;
         ZoomPercent[i] = 100;
         DelayFrames[i] = 0;
-        ListCount[i] = 0;
         ListPos[i] = 0;
         Playlists[i].clear();
     }
@@ -131,26 +130,7 @@ void TfrmMain::FormActivate(QObject*) {
         return;
     }
     activating_ = true;
-    int a = 1;
-    int w = 0;
-    for (;;) {
-        if (Opened[w] == 0) {
-            if (ParamCount() < a) {
-                break;
-            }
-            const std::string path = ParamStr(a);
-            ++a;
-            if (LoadFileToList(w, path) != 0 && ListCount[w] > 0) {
-                ListPos[w] = 1;
-                Players[w]->setFileName(Playlists[w][0]);
-            }
-            continue;
-        }
-        ++w;
-        if (w == kWindowCount || Players[w] == nullptr) {
-            break;
-        }
-    }
+    session_.fill(params_);
     Activated = 1;
     activating_ = false;
     WindowRedraw();

@@ -35,17 +35,19 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
     if (open) {
         MoveIntoScreen();
     }
+    session_.reportOpenState(w);
 }
 
-void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState) {
+void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldState,
+                                          Playback NewState) {
     const int w = Sender->Tag;
-    const bool endOfMedium = OldState == kPlaying && NewState == kStopped && Sender->AtEnd();
+    const bool endOfMedium =
+        OldState == Playback::Playing && NewState == Playback::Stopped && Sender->AtEnd();
     if (endOfMedium) {
         // The next entry opens as part of this step, not as a new open.
         OpenStateChangeDetached detached(*Sender);
         const int randomValue = RepeatMode == kRepeatRandom ? std::rand() : 0;
-        const EndOfMediumStep step = ChooseAtEnd(RepeatMode, ListPos[w], ListCount[w], randomValue);
-        // ListCount is kept with the list; an entry it counts must still be there.
+        const EndOfMediumStep step = ChooseAtEnd(RepeatMode, ListPos[w], ListCount(w), randomValue);
         if (step.load && step.newListPos <= static_cast<int>(Playlists[w].size())) {
             ListPos[w] = step.newListPos;
             Sender->setFileName(Playlists[w][static_cast<size_t>(ListPos[w] - 1)]);
@@ -56,35 +58,31 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, i
     }
     ButtonRedraw(Target);
     WindowRedraw();
+    session_.reportPlayState(w);
 }
 
 void TfrmMain::mnuControlRepeatClick(QObject* Sender) {
-    RepeatMode = TagOf(Sender);
+    session_.setRepeat(TagOf(Sender));
+}
+
+void TfrmMain::SessionRepeatChanged(int mode) {
     for (int j = 0; j < 4; ++j) {
-        RepeatItems[j]->setChecked(j == RepeatMode);
+        RepeatItems[j]->setChecked(j == mode);
+        PopupRepeatItems[j]->setChecked(j == mode);
     }
-    for (int j = 0; j < 4; ++j) {
-        PopupRepeatItems[j]->setChecked(j == RepeatMode);
-    }
-    btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(RepeatMode));
-    if (RepeatMode >= kRepeatNone && RepeatMode <= kRepeatRandom) {
-        btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[RepeatMode]));
-    }
-    btnRepeat->Tag = (RepeatMode + 1) % 4;
+    btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(mode));
+    btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[mode]));
+    btnRepeat->Tag = (mode + 1) % 4;
 }
 
 void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
-    const int t = TagOf(Sender);
-    SoundSourceItems[kAllWindows]->setChecked(t == kAllWindows);
-    PopupSoundSourceItems[kAllWindows]->setChecked(t == kAllWindows);
-    for (int i = 0; i < kWindowCount; ++i) {
-        const bool heard = t == kAllWindows || t == i;
-        SoundSourceItems[i]->setChecked(t == i);
-        PopupSoundSourceItems[i]->setChecked(t == i);
-        Muted[i] = heard ? 0 : 1;
-        if (Players[i] != nullptr) {
-            Players[i]->setMute(!heard);
-        }
+    session_.setSoundSource(TagOf(Sender));
+}
+
+void TfrmMain::SessionSoundChanged(int source) {
+    for (int i = 0; i <= kAllWindows; ++i) {
+        SoundSourceItems[i]->setChecked(i == source);
+        PopupSoundSourceItems[i]->setChecked(i == source);
     }
 }
 

@@ -42,21 +42,25 @@ void SetSelHeight(TSpeedButton* button, int height) {
 
 } // namespace
 
-void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
-    if (ScreenMode == kScreenTile || ScreenMode == kScreenTileNoToolBar) {
-        if (Sender == btn4Window) {
-            btn4Window->SetDown(!btn4Window->Down());
-        }
-        return;
+// The menu items change the mode; their checks follow what it became.
+void TfrmMain::mnuControl4WindowModeClick(QObject*) {
+    session_.setMode(session_.windowCount() == 4 ? 2 : 4);
+    mnuControl4WindowMode->setChecked(session_.windowCount() == 4);
+}
+
+// The button is down already: refused, it springs back.
+void TfrmMain::btn4WindowClick(QObject*) {
+    if (!session_.setMode(btn4Window->Down() ? 4 : 2).empty()) {
+        btn4Window->SetDown(session_.windowCount() == 4);
     }
-    if (Sender != btn4Window) {
-        btn4Window->SetDown(!btn4Window->Down());
-    }
+}
+
+void TfrmMain::showFourWindows(bool four) {
     // No player may be created or freed under the sampler.
-    const bool samplerRan = SampleTimer != 0;
+    const bool samplerRan = SampleTimer() != 0;
     StopSampler();
 
-    const bool four = btn4Window->Down();
+    btn4Window->SetDown(four);
     if (four) {
         for (int i = 2; i < kWindowCount; ++i) {
             if (Players[i] == nullptr) {
@@ -81,15 +85,13 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
             Images[i] = image;
 
             // Back to the entry the window held; Opened keeps its value.
-            if (ListPos[i] > 0 && ListCount[i] > 0) {
+            if (ListPos[i] > 0 && ListCount(i) > 0) {
                 OpenStateChangeDetached detached(*player);
                 player->setFileName(Playlists[i][static_cast<size_t>(ListPos[i] - 1)]);
             }
             // The sound-source choice holds for the window that returns.
             player->setMute(Muted[i] != 0);
         }
-        // Windows 3 and 4 show the view their pair had.
-        ApplyCompareView(2);
         SetSelHeight(btnSel1, kSelHeightFour);
         SetSelHeight(btnSel2, kSelHeightFour);
     } else {
@@ -109,13 +111,6 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
         }
         SetSelHeight(btnSel1, kSelHeightTwo);
         SetSelHeight(btnSel2, kSelHeightTwo);
-        if (btnSel3->Down() || btnSel4->Down()) {
-            btnSelAll->SetDown(true);
-            btnSelClick(btnSelAll);
-        }
-        if (SoundSourceItems[2]->isChecked() || SoundSourceItems[3]->isChecked()) {
-            mnuControlSoundSourceClick(SoundSourceItems[4]);
-        }
     }
     RenameUpperWindows(*this, four);
     CompareViewRedraw();
@@ -134,10 +129,7 @@ void TfrmMain::mnuControl4WindowModeClick(QObject* Sender) {
     WindowRedraw();
 }
 
-void TfrmMain::mnuControlFullScreenClick(QObject* Sender) {
-    const auto tag = static_cast<uint32_t>(TagOf(Sender));
-    const uint32_t mode = tag / 10;
-    const auto window = static_cast<int32_t>(tag % 10);
+void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
     if (mode < kScreenWindowed || mode > kScreenTileNoToolBar) {
         return;
     }

@@ -6,26 +6,26 @@
 namespace velarion {
 
 int TfrmMain::LoadFileToList(int w, const std::string& path) {
-    return playlistOps_.LoadFileToList(w, path);
+    return session_.playlists().LoadFileToList(w, path);
 }
 
 void TfrmMain::LoadListToList(int w, const std::string& path) {
-    playlistOps_.LoadListToList(w, path);
+    session_.playlists().LoadListToList(w, path);
 }
 
 void TfrmMain::DelFromList(int w, int k) {
-    playlistOps_.DelFromList(w, k);
+    session_.playlists().DelFromList(w, k);
 }
 
 void TfrmMain::DelAllList(int w) {
-    playlistOps_.DelAllList(w);
+    session_.playlists().DelAllList(w);
 }
 
 bool TfrmMain::HasPlayer(int w) const {
     return Players[w] != nullptr;
 }
 
-int32_t TfrmMain::PlayState(int w) const {
+Playback TfrmMain::PlayState(int w) const {
     return Players[w]->PlayState();
 }
 

@@ -22,28 +22,25 @@ void TfrmMain::SampleFrames() {
     int32_t frames[kWindowCount];
     for (int i = 0; i < kWindowCount; ++i) {
         const TMediaPlayer2* player = Players[i];
-        playing[i] = player != nullptr && player->PlayState() == kPlaying;
+        playing[i] = player != nullptr && player->PlayState() == Playback::Playing;
         frames[i] = playing[i] ? WholeFrame(player->CurrentPosition()) : 0;
     }
     FrameSamples.Tick(playing, frames);
 }
 
 void TfrmMain::StartSampler() {
-    if (SampleTimer != 0) {
+    if (sampler_) {
         return;
     }
     sampler_ = std::make_unique<SamplerThread>(kSamplePeriod, [this] { SampleFrames(); });
-    SampleTimer = sampler_->Id();
 }
 
 void TfrmMain::StopSampler() {
     // Joins the thread: once this returns no tick reads a player.
     sampler_.reset();
-    SampleTimer = 0;
 }
 
 void TfrmMain::tmrTimerTimer(QObject*) {
-    int32_t p[kWindowCount] = {};
     for (int i = 0; i < kWindowCount; ++i) {
         if (!IsOpenWindow(i)) {
             continue;
@@ -52,13 +49,12 @@ void TfrmMain::tmrTimerTimer(QObject*) {
         // stopped window's label follows its steps and stops too.
         const int32_t shown = WholeFrame(Players[i]->CurrentPosition());
         NowFrameLabels[i]->setText(QString::number(shown));
-        if (Players[i]->PlayState() != kPlaying) {
+        if (Players[i]->PlayState() != Playback::Playing) {
             continue;
         }
-        p[i] = shown;
         FrameRateLabels[i]->setText(QString::number(FrameSamples.RateDifference(i)));
     }
-    lblSync->setText(SyncOk(p) ? QStringLiteral("OK") : QStringLiteral("NG"));
+    lblSync->setText(session_.inSync() ? QStringLiteral("OK") : QStringLiteral("NG"));
 
     SeekBarChangeDetached detached(*this);
     const TMediaPlayer2* followed = nullptr;
@@ -75,24 +71,16 @@ void TfrmMain::tmrTimerTimer(QObject*) {
 }
 
 void TfrmMain::tbSeekBarChange(QObject*) {
-    const int32_t v = tbSeekBar->Position();
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (!IsTargetWindow(i) || !IsOpenWindow(i)) {
-            continue;
-        }
-        TMediaPlayer2* player = Players[i];
-        const int state = player->PlayState();
-        player->setCurrentPosition(std::min(v, WholeFrame(player->MediaLength()) - 1));
-        NowFrameLabels[i]->setText(
-            QString::fromStdString(FormatGeneral(player->CurrentPosition())));
-        RestorePlayState(*this, i, state);
-    }
+    session_.seek(Target, tbSeekBar->Position());
 }
 
-void TfrmMain::mnuControlfpsViewClick(QObject* Sender) {
-    if (Sender != btnfpsView) {
-        btnfpsView->SetDown(!btnfpsView->Down());
-    }
+// The menu items turn the display over; the button is down already.
+void TfrmMain::mnuControlfpsViewClick(QObject*) {
+    btnfpsView->SetDown(!btnfpsView->Down());
+    btnfpsViewClick(btnfpsView);
+}
+
+void TfrmMain::btnfpsViewClick(QObject*) {
     const bool on = btnfpsView->Down();
     mnuControlfpsView->setChecked(on);
     pmnufpsView->setChecked(on);

@@ -56,10 +56,10 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
         target = DefaultSnapshotFolder();
 
     for (int i = 0; i < kWindowCount; ++i) {
-        const int state = IsOpenWindow(i) ? Players[i]->PlayState() : kStopped;
+        const Playback state = IsOpenWindow(i) ? Players[i]->PlayState() : Playback::Stopped;
         // libmpv's frame at the source's size runs ahead of the one on the
         // screen while playing: the file would show another frame than its name.
-        if (state == kPlaying || state == kPlayStateWaiting)
+        if (state == Playback::Playing || state == Playback::Waiting)
             return Failed(QStringLiteral(
                 "再生中のウインドウがあるため保存できません。一時停止してから保存してください"));
     }

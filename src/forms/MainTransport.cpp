@@ -1,131 +1,71 @@
-// The control target and the transport commands.
+// The control target and the transport commands: the session carries them
+// out, the form shows what it did.
 
 #include "MainUnit.h"
+#include "WindowPlayerAdapter.h"
 
 namespace velarion {
 
-namespace {
-
-bool CanStart(int playState) {
-    return playState == kStopped || playState == kPaused;
+WindowPlayer* TfrmMain::player(int w) const {
+    return WindowPlayerAdapter::Of(Players[w]);
 }
 
-} // namespace
-
-bool TfrmMain::IsOpenWindow(int i) const {
-    return i >= 0 && i < kWindowCount && Opened[i] == 1 && Players[i] != nullptr;
+void TfrmMain::freezePictures() {
+    pictureFreezes_.push_back(std::make_unique<PresentationGate::Freeze>(*presentationGate_));
 }
 
-bool TfrmMain::IsTargetWindow(int i) const {
-    return Target == kAllWindows || Target == i;
+void TfrmMain::thawPictures() {
+    pictureFreezes_.pop_back();
 }
 
 void TfrmMain::btnSelClick(QObject* Sender) {
-    Target = TagOf(Sender);
-    if (Target != kAllWindows) {
-        cseZoom->setValue(ZoomPercent[Target]);
+    session_.select(TagOf(Sender));
+}
+
+void TfrmMain::SessionTargetChanged(int target) {
+    TSpeedButton* const buttons[] = {btnSel1, btnSel2, btnSel3, btnSel4, btnSelAll};
+    buttons[target]->SetDown(true);
+    if (target != kAllWindows) {
+        cseZoom->setValue(ZoomPercent[target]);
     }
-    ButtonRedraw(Target);
+    ButtonRedraw(target);
 }
 
 void TfrmMain::mnuControlPlayClick(QObject*) {
-    if (Target != kAllWindows) {
-        if (IsOpenWindow(Target) && CanStart(Players[Target]->PlayState())) {
-            Players[Target]->Play();
-        }
-        return;
-    }
-    // Each window first moves on by its delay and is readied; then all start
-    // in one go, so that they begin together.
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsOpenWindow(i) && CanStart(Players[i]->PlayState())) {
-            TMediaPlayer2* player = Players[i];
-            player->setCurrentPosition(player->CurrentPosition() + DelayFrames[i]);
-            player->Play();
-            player->Pause();
-        }
-    }
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsOpenWindow(i) && CanStart(Players[i]->PlayState())) {
-            Players[i]->Play();
-        }
-    }
+    session_.play(Target);
 }
 
 void TfrmMain::mnuControlPauseClick(QObject*) {
-    // Nothing goes up until every window has paused: all land on the frames
-    // of one tick.
-    PresentationGate::Freeze freeze(*presentationGate_);
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i) && Players[i]->PlayState() == kPlaying) {
-            Players[i]->Pause();
-        }
-    }
+    session_.pause(Target);
 }
 
-void TfrmMain::mnuControlStopClick(QObject* Sender) {
-    PresentationGate::Freeze freeze(*presentationGate_);
-    const bool onlyTagged = Sender == pmnuStop;
-    for (int i = 0; i < kWindowCount; ++i) {
-        const bool considered = onlyTagged ? i == pmnuStop->Tag : IsTargetWindow(i);
-        if (!considered || !IsOpenWindow(i)) {
-            continue;
-        }
-        const int state = Players[i]->PlayState();
-        if (state == kPaused || state == kPlaying) {
-            Players[i]->Stop();
-            Players[i]->setCurrentPosition(0);
-        } else if (state == kStopped && Players[i]->CurrentPosition() != 0) {
-            // Stopped after a step or a seek: the next start begins at 0 too.
-            Players[i]->setCurrentPosition(0);
-        }
-    }
+void TfrmMain::mnuControlStopClick(QObject*) {
+    session_.stop(Target);
 }
 
 void TfrmMain::mnuControlBeforeClick(QObject*) {
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i) && Players[i]->CurrentPosition() > 0) {
-            Players[i]->setCurrentPosition(Players[i]->CurrentPosition() - 1);
-        }
-    }
+    session_.step(Target, -1);
 }
 
 void TfrmMain::mnuControlNextClick(QObject*) {
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i) &&
-            Players[i]->CurrentPosition() < Players[i]->MediaLength() - 1) {
-            Players[i]->setCurrentPosition(Players[i]->CurrentPosition() + 1);
-        }
-    }
+    session_.step(Target, 1);
 }
 
 void TfrmMain::mnuControlRewClick(QObject*) {
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i)) {
-            Players[i]->setCurrentPosition(0);
-        }
-    }
+    session_.rewind(Target);
 }
 
 void TfrmMain::mnuControlFFClick(QObject*) {
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i)) {
-            Players[i]->setCurrentPosition(Players[i]->MediaLength() - 1);
-        }
-    }
+    session_.fastForward(Target);
 }
 
+// The context menu acts on the window it was opened on.
 void TfrmMain::pmnuPlayPauseClick(QObject* Sender) {
-    const int w = TagOf(Sender);
-    if (!IsOpenWindow(w)) {
-        return;
-    }
-    const int state = Players[w]->PlayState();
-    if (CanStart(state)) {
-        Players[w]->Play();
-    } else if (state == kPlaying) {
-        Players[w]->Pause();
-    }
+    session_.playOrPause(TagOf(Sender));
+}
+
+void TfrmMain::pmnuStopClick(QObject* Sender) {
+    session_.stop(TagOf(Sender));
 }
 
 } // namespace velarion

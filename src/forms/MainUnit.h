@@ -2,7 +2,6 @@
 // The main window: its form, its state and its handlers. The handlers live in
 // several source files by concern; this header is the one class.
 
-#include "CompareView.h"
 #include "FileDialogs.h"
 #include "Geometry.h"
 #include "ListLoadProgress.h"
@@ -10,10 +9,12 @@
 #include "Playlist.h"
 #include "PresentationGate.h"
 #include "SamplerThread.h"
+#include "Session.h"
 #include "SnapshotResult.h"
 #include "StartGate.h"
 #include "TCSpinEdit.h"
 #include "TMediaPlayer2.h"
+#include "WindowPlayer.h"
 #include "WindowState.h"
 
 #include <QPoint>
@@ -39,35 +40,6 @@ class MediaEngine;
 // Makes the engine of each new player; empty means the libmpv engine.
 using EngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
 
-// A window message as the main window's handlers read it.
-struct TMessage {
-    uint32_t Msg = 0;
-    uint32_t WParam = 0;
-    uint32_t LParam = 0; // a point: x in the low 16 bits, y in the high 16 bits
-    int32_t Result = 0;
-};
-enum : uint32_t {
-    WM_PARENTNOTIFY = 0x210,
-    WM_LBUTTONDOWN = 0x201,
-    WM_RBUTTONDOWN = 0x204,
-    WM_MBUTTONDOWN = 0x207,
-};
-
-// WM_PARENTNOTIFY for a mouse button going down at a point in client
-// coordinates, and the point it carries; each coordinate travels as an
-// unsigned 16-bit number.
-inline TMessage ParentNotifyMessage(uint32_t buttonDown, QPoint client) {
-    TMessage message;
-    message.Msg = WM_PARENTNOTIFY;
-    message.WParam = buttonDown;
-    message.LParam = (static_cast<uint32_t>(client.y() & 0xFFFF) << 16) |
-                     static_cast<uint32_t>(client.x() & 0xFFFF);
-    return message;
-}
-inline QPoint MessagePoint(const TMessage& message) {
-    return {static_cast<int>(message.LParam & 0xFFFF), static_cast<int>(message.LParam >> 16)};
-}
-
 // Files dropped onto the main window, as path bytes, and the drop point in
 // client coordinates.
 struct TDropFiles {
@@ -75,7 +47,10 @@ struct TDropFiles {
     QPoint Point;
 };
 
-class TfrmMain final : public QWidget, public MainWindowState, public PlaylistHost {
+class TfrmMain final : public QWidget,
+                       public MainWindowState,
+                       public PlaylistHost,
+                       public SessionWindows {
     Q_OBJECT
 public:
     // params: the command-line arguments after the program's name, as bytes.
@@ -285,20 +260,12 @@ public:
     TMenuItem* PopupCompareViewItems[4] = {};
     TMenuItem* PopupCompareGainItems[4] = {};
 
-    // ---- Compare views, per pair (windows 1-2, 3-4): what the right window
-    // shows. Kept while the pair cannot show it, and while windows 3 and 4
-    // are gone.
-    struct PairView {
-        CompareView View = CompareView::Normal;
-        int Gain = 1;
-        double Split = 0.5;
-    };
-    PairView PairViews[2];
     // The snapshot folder chosen in this run; empty: DefaultSnapshotFolder().
     QString SnapshotFolder;
 
     // ---- Scalars that are not plain state.
-    uint32_t SampleTimer = 0; // non-zero while the frame sampler runs
+    // Non-zero while the frame sampler runs: its id.
+    uint32_t SampleTimer() const { return sampler_ ? sampler_->Id() : 0; }
     // The open dialog of "開く": the chosen paths as bytes, none when
     // cancelled. Tests put their own chooser here.
     using OpenChooser =
@@ -337,9 +304,13 @@ public:
 
     // A player with its engine from the factory, not yet set up or placed.
     TMediaPlayer2* NewPlayer(QWidget* parent);
-    // The player's events reach the media-event handlers, and its mouse
-    // presses OnWMParentNotify in client coordinates.
+    // The player's events reach the media-event handlers and the session,
+    // and its mouse presses OnWMParentNotify with its window.
     void BindPlayer(TMediaPlayer2* player);
+
+    // What the windows do; the form shows it and turns input into its intents.
+    Session& session() { return session_; }
+    const Session& session() const { return session_; }
 
     // ---- Handlers: transport.
     void btnSelClick(QObject* Sender);
@@ -351,13 +322,15 @@ public:
     void mnuControlRewClick(QObject* Sender);
     void mnuControlFFClick(QObject* Sender);
     void pmnuPlayPauseClick(QObject* Sender);
+    void pmnuStopClick(QObject* Sender);
 
     // ---- Handlers: media events, display tick, sampler, repeat, sound.
     void MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int OldState, int NewState);
-    void MediaPlayerPlayStateChange(TMediaPlayer2* Sender, int OldState, int NewState);
+    void MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldState, Playback NewState);
     void tmrTimerTimer(QObject* Sender);
     void tbSeekBarChange(QObject* Sender);
     void mnuControlfpsViewClick(QObject* Sender);
+    void btnfpsViewClick(QObject* Sender);
     void StartSampler();
     void StopSampler();
     void mnuControlRepeatClick(QObject* Sender);
@@ -370,7 +343,9 @@ public:
 
     // ---- Handlers: window modes, full screen, zoom.
     void mnuControl4WindowModeClick(QObject* Sender);
-    void mnuControlFullScreenClick(QObject* Sender);
+    void btn4WindowClick(QObject* Sender);
+    // A screen mode; window is the one a single mode shows.
+    void mnuControlFullScreenClick(uint32_t mode, int window);
     void mnuControlZoomClick(QObject* Sender);
     void cseZoomChange(QObject* Sender);
 
@@ -378,23 +353,19 @@ public:
     void FormKeyUp(QObject* Sender, uint16_t& Key, uint8_t Shift);
     // Whether FormKeyUp acts on the key now; such a key reaches no control.
     bool IsShortcut(uint16_t Key, uint8_t Shift) const;
-    void OnWMParentNotify(TMessage& Message);
+    // A mouse button went down on window w (its player or still picture),
+    // at a point on the screen: the right button opens its context menu.
+    void OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoint);
     void imgImageMouseUp(TImage* Sender, Qt::MouseButton Button, int X, int Y);
 
-    // ---- Compare views. pair is 1 or 2; gain 1, 2, 4 or 8 (0 keeps the
-    // pair's); split the line's place as a fraction of the window's width
-    // (negative keeps it). Returns "" when done, else why not.
-    QString SetCompareView(int pair, CompareView view, int gain, double split);
-    // Both windows of the pair show a picture, at one size.
-    bool PairCanCompare(int pair) const;
-    // The marks and the enabled state of the view items, from PairViews.
+    // ---- Compare views (the session keeps them). The marks and the
+    // enabled state of the view items.
     void CompareViewRedraw();
     // The context menu's items, for the pair of window w.
     void PopupCompareRedraw(int w);
-    void mnuOptionCompareClick(QObject* Sender);
-    // The keys: the pair's next view, its next gain.
-    void CycleCompareView(int pair);
-    void CycleCompareGain(int pair);
+    // An item of pair 1 or 2 chose a view, or a gain (1, 2, 4, 8).
+    void mnuOptionCompareClick(int pair, CompareView view);
+    void mnuOptionCompareGainClick(int pair, int gain);
 
     // ---- Snapshots: the picture of every open window at its source's size,
     // and one of all windows as shown. An empty folder is SnapshotFolder.
@@ -409,7 +380,7 @@ public:
 
     // ---- PlaylistHost.
     bool HasPlayer(int w) const override;
-    int32_t PlayState(int w) const override;
+    Playback PlayState(int w) const override;
     void SetFileName(int w, const std::string& path) override;
     void Play(int w) override;
     void Pause(int w) override;
@@ -420,16 +391,17 @@ public:
     bool ListLoadStep(double fraction, int32_t entries) override;
     void ListLoadEnded() override;
 
-    int ParamCount() const { return static_cast<int>(params_.size()); }
-    // n is 1-based, as on a command line.
-    const std::string& ParamStr(int n) const { return params_[static_cast<size_t>(n - 1)]; }
-
     // ---- Playback: transport, media events, frame sampler.
-    bool IsOpenWindow(int i) const; // Opened, and its player exists
-    bool IsTargetWindow(int i) const;
+    bool IsOpenWindow(int i) const { return session_.isOpen(i); }
     // One sampler tick, on the sampler's thread: it reads the players only
     // through their lock-free PlayState and CurrentPosition.
     void SampleFrames();
+
+    // ---- SessionWindows.
+    WindowPlayer* player(int w) const override;
+    void freezePictures() override;
+    void thawPictures() override;
+    void showFourWindows(bool four) override;
 
     // Every player takes its latest picture while none goes up: the next
     // paint of the window, or a grab of it, shows one set.
@@ -459,10 +431,12 @@ private:
     QLabel* FrameLabel(QWidget* parent, int x, int y, const QString& hint);
     QLabel* SlashLabel(QWidget* parent, int x, int y);
 
-    // The right window of the pair shows the pair's view.
-    void ApplyCompareView(int pair);
-    // The pair's view and gain, in words.
-    QString Chosen(int pair) const;
+    // The form follows what the session announces.
+    void BindSession();
+    void SessionTargetChanged(int target);
+    void SessionViewChanged(int pair);
+    void SessionRepeatChanged(int mode);
+    void SessionSoundChanged(int source);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;
@@ -477,13 +451,13 @@ private:
     // Then, resized for it, the windowed main window moves into that area.
     void MoveIntoScreen();
 
+    Session session_{*this};
     EngineFactory engineFactory_;
     // Shared by the players: while they play, their pictures go up together.
     std::shared_ptr<PresentationGate> presentationGate_ = std::make_shared<PresentationGate>();
     // Shared by the players: starts held for their seeks begin together.
     std::shared_ptr<StartGate> startGate_ = std::make_shared<StartGate>();
     std::vector<std::string> params_;
-    PlaylistOps playlistOps_;
     ListLoadProgress listLoadProgress_{this};
     QButtonGroup* selGroup_ = nullptr;
     int outerWidth_ = 0; // as the last layout applied it
@@ -491,7 +465,9 @@ private:
     bool activating_ = false;
 
     // ---- Playback.
-    std::unique_ptr<SamplerThread> sampler_; // while SampleTimer is non-zero
+    std::unique_ptr<SamplerThread> sampler_; // while the frame rate is shown
+    // Held for the session while it halts windows together.
+    std::vector<std::unique_ptr<PresentationGate::Freeze>> pictureFreezes_;
 };
 
 } // namespace velarion

@@ -4,6 +4,8 @@
 // first frame of the medium (0) to its last, N - 1 of a medium of N frames,
 // which is also where it ends.
 
+#include "Playback.h"
+
 #include <QImage>
 #include <QSize>
 
@@ -17,7 +19,7 @@ class PresentationGate;
 class StartGate;
 
 enum class EngineOpenState { Closed, Opening, Open };
-enum class EnginePlayState { Stopped, Paused, Playing, Waiting };
+using EnginePlayState = Playback;
 
 // What is known of an open medium.
 struct MediaFacts {

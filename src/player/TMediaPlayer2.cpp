@@ -20,20 +20,6 @@ namespace velarion {
 
 namespace {
 
-int playStateValue(EnginePlayState state) {
-    switch (state) {
-    case EnginePlayState::Stopped:
-        return 0;
-    case EnginePlayState::Paused:
-        return 1;
-    case EnginePlayState::Playing:
-        return 2;
-    case EnginePlayState::Waiting:
-        break;
-    }
-    return kPlayStateWaiting;
-}
-
 int openStateValue(EngineOpenState state) {
     switch (state) {
     case EngineOpenState::Closed:
@@ -58,7 +44,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     std::unique_ptr<MediaEngine> engine;
     std::string fileName;
     std::atomic<int> openState{kOpenStateClosed};
-    std::atomic<int> playState{0};
+    std::atomic<Playback> playState{Playback::Stopped};
     std::atomic<double> position{0}; // frames
     std::atomic<double> length{0};   // frames
     std::atomic<double> frameRate{0};
@@ -138,10 +124,9 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     }
 
     void enginePlayStateChanged(EnginePlayState state) override {
-        const int newState = playStateValue(state);
-        const int oldState = playState.exchange(newState);
-        if (oldState != newState)
-            fire(q->OnPlayStateChange, oldState, newState);
+        const Playback oldState = playState.exchange(state);
+        if (oldState != state)
+            fire(q->OnPlayStateChange, oldState, state);
     }
 
     void engineFactsChanged(const MediaFacts& facts) override {
@@ -195,8 +180,9 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     }
 
     // A handler may detach or replace the slot while it runs: call a copy.
-    void fire(const StateEvent& slot, int oldState, int newState) {
-        StateEvent handler = slot;
+    template <typename Event, typename State>
+    void fire(const Event& slot, State oldState, State newState) {
+        Event handler = slot;
         if (handler)
             handler(q, oldState, newState);
     }
@@ -261,7 +247,7 @@ int TMediaPlayer2::PictureHeight() const {
     return d_->pictureHeight;
 }
 
-int TMediaPlayer2::PlayState() const {
+Playback TMediaPlayer2::PlayState() const {
     return d_->playState;
 }
 

@@ -3,6 +3,7 @@
 // and counts positions in frames. Playback runs in a MediaEngine.
 
 #include "CompareView.h"
+#include "Playback.h"
 
 #include <QImage>
 #include <QWidget>
@@ -25,13 +26,13 @@ enum MPDisplaySizeConstants { mpDefaultSize = 0, mpFitToSize = 4 };
 // Open states: 0 closed, kOpenStateOpening while loading, kOpenStateOpen once
 // the first frame is ready.
 enum : int { kOpenStateClosed = 0, kOpenStateOpening = 5, kOpenStateOpen = 6 };
-// Play state while a medium is being opened or the engine is busy.
-enum : int { kPlayStateWaiting = 3 };
 
 class TMediaPlayer2 : public QWidget {
     Q_OBJECT
 public:
     using StateEvent = std::function<void(TMediaPlayer2* Sender, int OldState, int NewState)>;
+    using PlayStateEvent =
+        std::function<void(TMediaPlayer2* Sender, Playback OldState, Playback NewState)>;
     using MediaEvent = std::function<void(TMediaPlayer2* Sender)>;
 
     // The production engine (libmpv).
@@ -55,7 +56,7 @@ public:
     bool VariableRate() const;
     int PictureWidth() const;
     int PictureHeight() const;
-    int PlayState() const; // safe from any thread
+    Playback PlayState() const; // safe from any thread
     int OpenState() const;
 
     void Play();
@@ -74,7 +75,7 @@ public:
 
     int Tag = 0;
     StateEvent OnOpenStateChange;
-    StateEvent OnPlayStateChange;
+    PlayStateEvent OnPlayStateChange;
     // The open medium's length or rate changed (its frames have been counted).
     MediaEvent OnMediaChange;
 

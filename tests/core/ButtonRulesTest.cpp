@@ -13,26 +13,82 @@ TEST(ButtonRedrawRule, EnablesWhatSomeTargetWindowCanDo) {
         int target;
         const bool* present;
         int32_t opened[kWindowCount];
-        int32_t state[kWindowCount];
+        Playback state[kWindowCount];
         bool play, pause, stop, frame;
     } cases[] = {
         // Window 0 playing, window 1 paused: everything.
-        {4, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, true, true, true, true},
-        {0, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, false, true, true, true},
-        {1, kTwo, {1, 1, 0, 0}, {kPlaying, kPaused, 0, 0}, true, false, true, true},
+        {4,
+         kTwo,
+         {1, 1, 0, 0},
+         {Playback::Playing, Playback::Paused, Playback::Stopped, Playback::Stopped},
+         true,
+         true,
+         true,
+         true},
+        {0,
+         kTwo,
+         {1, 1, 0, 0},
+         {Playback::Playing, Playback::Paused, Playback::Stopped, Playback::Stopped},
+         false,
+         true,
+         true,
+         true},
+        {1,
+         kTwo,
+         {1, 1, 0, 0},
+         {Playback::Playing, Playback::Paused, Playback::Stopped, Playback::Stopped},
+         true,
+         false,
+         true,
+         true},
         // Stop takes a stopped window back to frame 0.
-        {4, kTwo, {1, 0, 0, 0}, {kStopped, 0, 0, 0}, true, false, true, true},
+        {4,
+         kTwo,
+         {1, 0, 0, 0},
+         {Playback::Stopped, Playback::Stopped, Playback::Stopped, Playback::Stopped},
+         true,
+         false,
+         true,
+         true},
         // A transitional state only enables the frame commands.
-        {4, kTwo, {1, 0, 0, 0}, {6, 0, 0, 0}, false, false, false, true},
+        {4,
+         kTwo,
+         {1, 0, 0, 0},
+         {Playback::Waiting, Playback::Stopped, Playback::Stopped, Playback::Stopped},
+         false,
+         false,
+         false,
+         true},
         // Nothing open.
-        {4, kTwo, {0, 0, 0, 0}, {kPlaying, kPlaying, 0, 0}, false, false, false, false},
+        {4,
+         kTwo,
+         {0, 0, 0, 0},
+         {Playback::Playing, Playback::Playing, Playback::Stopped, Playback::Stopped},
+         false,
+         false,
+         false,
+         false},
         // Absent windows count for nothing even when their flags say open.
-        {4, kTwo, {0, 0, 1, 1}, {0, 0, kPlaying, kPlaying}, false, false, false, false},
-        {3, kFour, {0, 0, 1, 1}, {0, 0, kPlaying, kStopped}, true, false, true, true},
+        {4,
+         kTwo,
+         {0, 0, 1, 1},
+         {Playback::Stopped, Playback::Stopped, Playback::Playing, Playback::Playing},
+         false,
+         false,
+         false,
+         false},
+        {3,
+         kFour,
+         {0, 0, 1, 1},
+         {Playback::Stopped, Playback::Stopped, Playback::Playing, Playback::Stopped},
+         true,
+         false,
+         true,
+         true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "target " << c.target << " states " << c.state[0]
-                                        << c.state[1] << c.state[2] << c.state[3]);
+        SCOPED_TRACE(testing::Message() << "target " << c.target << " states " << int(c.state[0])
+                                        << int(c.state[1]) << int(c.state[2]) << int(c.state[3]));
         const TransportEnable e = ButtonRedrawRule(c.target, c.present, c.opened, c.state);
         EXPECT_EQ(e.play, c.play);
         EXPECT_EQ(e.pause, c.pause);
@@ -43,7 +99,8 @@ TEST(ButtonRedrawRule, EnablesWhatSomeTargetWindowCanDo) {
 
 TEST(ButtonRedrawRule, ZeroesTheLabelsOfClosedTargetWindowsOnly) {
     const int32_t opened[kWindowCount] = {1, 0, 0, 0};
-    const int32_t state[kWindowCount] = {kPlaying, 0, 0, 0};
+    const Playback state[kWindowCount] = {Playback::Playing, Playback::Stopped, Playback::Stopped,
+                                          Playback::Stopped};
     TransportEnable e = ButtonRedrawRule(1, kTwo, opened, state);
     EXPECT_FALSE(e.play || e.pause || e.stop || e.frame);
     EXPECT_FALSE(e.zeroLabels[0]);

@@ -22,7 +22,7 @@ using Calls = std::vector<std::string>;
 class RecordingHost : public PlaylistHost {
 public:
     bool HasPlayer(int w) const override { return hasPlayer[w]; }
-    int32_t PlayState(int w) const override {
+    Playback PlayState(int w) const override {
         calls.push_back("PlayState " + std::to_string(w));
         return playState[w];
     }
@@ -45,7 +45,7 @@ public:
     Calls Take() { return std::exchange(calls, {}); }
 
     bool hasPlayer[kWindowCount] = {true, true, false, false};
-    int32_t playState[kWindowCount] = {};
+    Playback playState[kWindowCount] = {};
     mutable Calls calls;
 };
 
@@ -58,7 +58,6 @@ protected:
     // Fills window w's playlist directly and makes entry `pos` current.
     void Fill(int w, const std::vector<std::string>& entries, int32_t pos) {
         state.Playlists[w] = entries;
-        state.ListCount[w] = static_cast<int32_t>(entries.size());
         state.ListPos[w] = pos;
     }
     const std::vector<std::string>& List(int w) const { return state.Playlists[w]; }
@@ -79,7 +78,7 @@ TEST_F(PlaylistTest, LoadFileToListResults) {
     EXPECT_EQ(ops.LoadFileToList(0, clip), 1); // duplicates allowed
     EXPECT_EQ(host.Take(), (Calls{"ShowError missing", "ShowError unsupported"}));
     EXPECT_EQ(List(0), (std::vector<std::string>{clip, clip}));
-    EXPECT_EQ(state.ListCount[0], 2);
+    EXPECT_EQ(state.ListCount(0), 2);
     EXPECT_EQ(state.ListPos[0], 0); // the caller chooses the current entry
 }
 
@@ -118,16 +117,19 @@ TEST_F(PlaylistTest, ListEndStepsKeepThePlayState) {
     const std::string a = Media("a.mp4"), b = Media("b.avi");
     const std::string list = dir.Write("l.m3u", a + "\n" + b + "\n");
     const struct {
-        int32_t state;
+        Playback state;
         const char* restore;
-    } cases[] = {{kStopped, "Stop 0"}, {kPaused, "Pause 0"}, {kPlaying, "Play 0"}, {6, nullptr}};
+    } cases[] = {{Playback::Stopped, "Stop 0"},
+                 {Playback::Paused, "Pause 0"},
+                 {Playback::Playing, "Play 0"},
+                 {Playback::Waiting, nullptr}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.state);
+        SCOPED_TRACE(static_cast<int>(c.state));
         Fill(0, {}, 0);
         host.playState[0] = c.state;
         EXPECT_EQ(ops.LoadFileToList(0, list), 2);
         EXPECT_EQ(List(0), (std::vector<std::string>{a, b}));
-        EXPECT_EQ(state.ListCount[0], 2);
+        EXPECT_EQ(state.ListCount(0), 2);
         EXPECT_EQ(state.ListPos[0], 1);
         Calls expected = {"PlayState 0", "SetFileName 0 " + a, "WindowRedraw"};
         if (c.restore) {
@@ -208,13 +210,13 @@ TEST_F(PlaylistTest, ListWhereEveryLineFails) {
     // Empty playlist: position 1, the player is not touched.
     ops.LoadListToList(0, list);
     EXPECT_EQ(state.ListPos[0], 1);
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(host.Take(),
               (Calls{"ShowError missing", "ShowError missing", "PlayState 0", "WindowRedraw"}));
 
     // Entries already there: the first one is handed over again.
     Fill(0, {"x.mp4", "y.mp4"}, 2);
-    host.playState[0] = kPaused;
+    host.playState[0] = Playback::Paused;
     ops.LoadListToList(0, list);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(host.Take(), (Calls{"ShowError missing", "ShowError missing", "PlayState 0",
@@ -234,7 +236,7 @@ TEST_F(PlaylistTest, NestedListsReadInPlaceAndTheOutermostEndStepsReachThePlayer
     const std::string inner1 = dir.Write("inner1.m3u", b + "\n");
     const std::string inner2 = dir.Write("inner2.lst", c + "\n");
     const std::string outer = dir.Write("outer.m3u", inner1 + "\n" + a + "\n" + inner2 + "\n");
-    host.playState[0] = kPlaying;
+    host.playState[0] = Playback::Playing;
     EXPECT_EQ(ops.LoadFileToList(0, outer), 2);
     EXPECT_EQ(List(0), (std::vector<std::string>{b, a, c}));
     EXPECT_EQ(host.Take(), (Calls{"PlayState 0", "SetFileName 0 " + b, "WindowRedraw", "Play 0"}));
@@ -336,7 +338,7 @@ TEST_F(PlaylistTest, LongChainOfNestedListsWithFewDescriptors) {
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     ASSERT_EQ(List(0).size(), static_cast<std::size_t>(kDepth));
-    EXPECT_EQ(state.ListCount[0], kDepth);
+    EXPECT_EQ(state.ListCount(0), kDepth);
     for (int i = 0; i < kDepth; i += 199) {
         EXPECT_EQ(List(0)[i], dir / ("m" + std::to_string(i) + ".mp4"));
     }
@@ -393,13 +395,13 @@ TEST_F(PlaylistTest, DelFromListFollowsTheCurrentEntry) {
         {2, 3, 2, {}},  // no such entry
         {2, -1, 2, {}}, // no such entry
     };
-    host.playState[0] = kPlaying;
+    host.playState[0] = Playback::Playing;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "pos " << c.pos << " k " << c.k);
         Fill(0, abc, c.pos);
         ops.DelFromList(0, c.k);
         const bool removed = c.k >= 0 && c.k < 3;
-        EXPECT_EQ(state.ListCount[0], removed ? 2 : 3);
+        EXPECT_EQ(state.ListCount(0), removed ? 2 : 3);
         EXPECT_EQ(List(0).size(), removed ? 2u : 3u);
         EXPECT_EQ(state.ListPos[0], c.newPos);
         EXPECT_EQ(host.Take(), c.calls);
@@ -409,7 +411,7 @@ TEST_F(PlaylistTest, DelFromListFollowsTheCurrentEntry) {
 TEST_F(PlaylistTest, RemovingTheOnlyEntryClosesTheMedium) {
     Fill(0, {"a"}, 1);
     ops.DelFromList(0, 0);
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(host.Take(), (Calls{"Detach", "SetFileName 0 ", "Attach"}));
 }
@@ -420,7 +422,7 @@ TEST_F(PlaylistTest, WithoutAPlayerOnlyTheCountersChange) {
     EXPECT_EQ(List(3), (std::vector<std::string>{"b"}));
     EXPECT_EQ(state.ListPos[3], 1);
     ops.DelAllList(3);
-    EXPECT_EQ(state.ListCount[3], 0);
+    EXPECT_EQ(state.ListCount(3), 0);
     EXPECT_EQ(state.ListPos[3], 1);
     EXPECT_EQ(host.Take(), Calls{});
 }
@@ -431,17 +433,17 @@ TEST_F(PlaylistTest, DelAllListHandsOverEachEntryInTurn) {
     EXPECT_EQ(state.ListPos[0], 0);
 
     Fill(0, {"a", "b", "c"}, 2);
-    host.playState[0] = kPaused;
+    host.playState[0] = Playback::Paused;
     ops.DelAllList(0);
     EXPECT_TRUE(List(0).empty());
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(host.Take(), (Calls{"PlayState 0", "Detach", "SetFileName 0 c", "Attach", "Pause 0",
                                   "Detach", "SetFileName 0 ", "Attach"}));
 
     Fill(0, {"a"}, 1);
     ops.DelAllList(0);
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(host.Take(), (Calls{"Detach", "SetFileName 0 ", "Attach"}));
 }
 
@@ -457,12 +459,11 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
                     for (int i = 0; i < n; ++i) {
                         s->Playlists[0].push_back("e" + std::to_string(i));
                     }
-                    s->ListCount[0] = n;
                     s->ListPos[0] = pos;
                 }
                 for (RecordingHost* h : {&allHost, &eachHost}) {
                     h->hasPlayer[0] = player;
-                    h->playState[0] = kPlaying;
+                    h->playState[0] = Playback::Playing;
                 }
                 PlaylistOps(all, allHost).DelAllList(0);
                 PlaylistOps eachOps(each, eachHost);
@@ -471,7 +472,7 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
                 }
                 EXPECT_EQ(allHost.calls, eachHost.calls);
                 EXPECT_TRUE(all.Playlists[0].empty());
-                EXPECT_EQ(all.ListCount[0], each.ListCount[0]);
+                EXPECT_EQ(all.ListCount(0), each.ListCount(0));
                 EXPECT_EQ(all.ListPos[0], each.ListPos[0]);
             }
         }
@@ -480,7 +481,7 @@ TEST(DelAllList, SameAsRemovingEntryZeroUntilEmpty) {
 
 TEST_F(PlaylistTest, StateKeepingLoad) {
     Fill(1, {"a", "b"}, 1);
-    host.playState[1] = kPlaying;
+    host.playState[1] = Playback::Playing;
     ops.StateKeepingLoad(1, 1);
     EXPECT_EQ(host.Take(), (Calls{"PlayState 1", "SetFileName 1 b", "Play 1"}));
     ops.StateKeepingLoad(2, 0); // no player

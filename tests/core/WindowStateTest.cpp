@@ -26,7 +26,7 @@ TEST(WindowState, StartsFromTheDefaults) {
         EXPECT_EQ(s.Opened[i], 0);
         EXPECT_EQ(s.Muted[i], 0);
         EXPECT_EQ(s.AudioOnly[i], 0);
-        EXPECT_EQ(s.ListCount[i], 0);
+        EXPECT_EQ(s.ListCount(i), 0);
         EXPECT_EQ(s.ListPos[i], 0);
         EXPECT_EQ(s.DelayFrames[i], 0);
         EXPECT_TRUE(s.Playlists[i].empty());

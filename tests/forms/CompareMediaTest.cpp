@@ -108,7 +108,7 @@ protected:
         return form.Players[w]->lastFrame().size() == form.Players[w]->size();
     }
     std::string Set(int pair, CompareView view, int gain, double split) {
-        return form.SetCompareView(pair, view, gain, split).toStdString();
+        return form.session().setView(pair, view, gain, split).toStdString();
     }
     void Target(TSpeedButton* button) {
         button->SetDown(true);
@@ -135,8 +135,8 @@ TEST_F(CompareMediaTest, DifferenceIsBlackForTheSameFrameAndShowsWhereFramesDiff
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : &form, key);
     }
-    ASSERT_EQ(form.PairViews[0].View, CompareView::Difference);
-    EXPECT_EQ(form.PairViews[0].Gain, 8);
+    ASSERT_EQ(form.session().pairView(1).View, CompareView::Difference);
+    EXPECT_EQ(form.session().pairView(1).Gain, 8);
     EXPECT_TRUE(form.sbStatusBar->currentMessage().contains("差分表示 (差分の倍率 8倍)"))
         << form.sbStatusBar->currentMessage().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Brightest(OnScreen(1)) == 0; }, kTimeoutMs))
@@ -164,7 +164,7 @@ TEST_F(CompareMediaTest, SplitShowsTheLeftFrameLeftOfTheLineWhereTheMouseLetItGo
     // From the context menu of window 1, at the line's first place, the middle.
     form.PopupCompareRedraw(0);
     form.PopupCompareViewItems[1]->trigger();
-    ASSERT_EQ(form.PairViews[0].View, CompareView::Split);
+    ASSERT_EQ(form.session().pairView(1).View, CompareView::Split);
     EXPECT_TRUE(RightShows(expected(6))) << ShownOnScreen(1);
     form.CompareViewRedraw();
     EXPECT_TRUE(form.CompareViewItems[0][1]->isChecked());
@@ -176,13 +176,13 @@ TEST_F(CompareMediaTest, SplitShowsTheLeftFrameLeftOfTheLineWhereTheMouseLetItGo
     QTest::mouseMove(right, QPoint(w / 8, h / 2));
     QTest::mouseRelease(right, Qt::LeftButton, {}, QPoint(w / 4, h / 2));
     EXPECT_TRUE(RightShows(expected(3))) << ShownOnScreen(1);
-    EXPECT_DOUBLE_EQ(form.PairViews[0].Split, 0.25);
+    EXPECT_DOUBLE_EQ(form.session().pairView(1).Split, 0.25);
 
     // Moves without the button held leave the line where it is, and the pair
     // keeps it through another view.
     QTest::mouseMove(right, QPoint(w / 2, h / 2));
     form.CompareViewItems[0][2]->trigger();
-    ASSERT_EQ(form.PairViews[0].View, CompareView::Difference);
+    ASSERT_EQ(form.session().pairView(1).View, CompareView::Difference);
     form.CompareViewItems[0][1]->trigger();
     EXPECT_TRUE(RightShows(expected(3))) << ShownOnScreen(1);
     EXPECT_EQ(ShownOnScreen(0), 5);
@@ -263,8 +263,8 @@ TEST_F(CompareMediaTest, ViewFollowsStepsAndPlayOfBothWindows) {
     form.mnuControlPauseClick(form.btnPause);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return form.Players[0]->PlayState() == kPaused &&
-                   form.Players[1]->PlayState() == kPaused &&
+            return form.Players[0]->PlayState() == Playback::Paused &&
+                   form.Players[1]->PlayState() == Playback::Paused &&
                    ShownOnScreen(0) == form.Players[0]->ShownFrame() &&
                    frameNumber(form.Players[1]->lastFrame()) == form.Players[1]->ShownFrame() &&
                    ShownOnScreen(1) == expected(ShownOnScreen(0), form.Players[1]->ShownFrame());
@@ -318,7 +318,8 @@ TEST_F(CompareMediaTest, AWindowWhosePictureDidNotChangeIsNotRepainted) {
         form.mnuControlPlayClick(form.btnPlay);
         ASSERT_TRUE(QTest::qWaitFor([&] { return playing->ShownFrame() >= 40; }, kTimeoutMs));
         form.mnuControlPauseClick(form.btnPause);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return playing->PlayState() == kPaused; }, kTimeoutMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return playing->PlayState() == Playback::Paused; }, kTimeoutMs));
         EXPECT_GE(played.paints, 20);
         if (c.otherPaints)
             EXPECT_GE(other.paints, 20);
@@ -336,8 +337,9 @@ TEST_F(CompareMediaTest, EachPairKeepsItsOwnViewAcrossFourWindowMode) {
     form.WindowRedraw();
     SeekFixture(form, 2, 20);
     SeekFixture(form, 3, 20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.PairCanCompare(1) && form.PairCanCompare(2); },
-                                kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return form.session().pairCanCompare(1) && form.session().pairCanCompare(2); },
+        kTimeoutMs));
     ASSERT_EQ(Set(1, CompareView::Split, 0, 0.5), "");
     ASSERT_EQ(Set(2, CompareView::Difference, 0, -1), "");
     EXPECT_TRUE(RightShows((5 & 0x3F) | (90 & ~0x3F)));
@@ -348,7 +350,7 @@ TEST_F(CompareMediaTest, EachPairKeepsItsOwnViewAcrossFourWindowMode) {
     EXPECT_NE(Set(2, CompareView::Normal, 0, -1), "") << "no pair 2 in two-window mode";
     form.mnuControl4WindowModeClick(form.mnuControl4WindowMode);
     ASSERT_NE(form.Players[3], nullptr);
-    EXPECT_EQ(form.PairViews[1].View, CompareView::Difference);
+    EXPECT_EQ(form.session().pairView(2).View, CompareView::Difference);
     OpenFixture(form, 2, "h264_25.mp4");
     OpenFixture(form, 3, "h264_25.mp4");
     form.WindowRedraw();
@@ -386,7 +388,7 @@ TEST_F(CompareMediaTest, APairThatCannotCompareShowsItsOwnPictureAndSaysWhy) {
         SCOPED_TRACE(c.says);
         EXPECT_NE(Set(c.pair, c.view, c.gain, c.split).find(c.says), std::string::npos);
     }
-    EXPECT_EQ(form.PairViews[0].View, CompareView::Normal);
+    EXPECT_EQ(form.session().pairView(1).View, CompareView::Normal);
     form.CompareViewRedraw();
     EXPECT_TRUE(form.CompareViewItems[0][0]->isEnabled());
     for (int k = 1; k < 4; ++k)
@@ -399,7 +401,7 @@ TEST_F(CompareMediaTest, APairThatCannotCompareShowsItsOwnPictureAndSaysWhy) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClick(focus != nullptr ? focus : &form, Qt::Key_V);
     EXPECT_TRUE(form.sbStatusBar->currentMessage().contains("比較できません"));
-    EXPECT_EQ(form.PairViews[0].View, CompareView::Normal);
+    EXPECT_EQ(form.session().pairView(1).View, CompareView::Normal);
 
     // A view chosen while the sizes matched gives way to the own picture.
     OpenFixture(form, 1, "h264_25.mp4");

@@ -106,15 +106,15 @@ protected:
         OpenInto(form, 0, {fixturePath("h264_25.mp4")});
         ASSERT_TRUE(WaitOpen(form.MediaPlayer0));
         form.MediaPlayer0->Play();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return form.MediaPlayer0->PlayState() == kPlaying; }, 30000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form.MediaPlayer0->PlayState() == Playback::Playing; }, 30000));
     }
 
     void ExpectWindow0Undisturbed(const TfrmMain& form) {
         EXPECT_EQ(form.Playlists[0], Strings{fixturePath("h264_25.mp4")});
         EXPECT_EQ(form.Opened[0], 1);
         EXPECT_EQ(form.MediaPlayer0->OpenState(), kOpenStateOpen);
-        EXPECT_EQ(form.MediaPlayer0->PlayState(), kPlaying);
+        EXPECT_EQ(form.MediaPlayer0->PlayState(), Playback::Playing);
     }
 
     QTemporaryDir dir_;
@@ -197,7 +197,7 @@ TEST_F(FilesMediaTest, FileDeletedBeforeItsTurnEndsClosedAndStaysListed) {
     form.mnuFileClose1->trigger();
     EXPECT_TRUE(WaitClosed(form.MediaPlayer1));
     EXPECT_EQ(form.Playlists[1], Strings{gone});
-    EXPECT_EQ(form.ListCount[1], 1);
+    EXPECT_EQ(form.ListCount(1), 1);
     EXPECT_EQ(form.ListPos[1], 1);
     EXPECT_EQ(form.Opened[1], 0);
     ExpectWindow0Undisturbed(form);
@@ -223,7 +223,7 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.MediaPlayer0->CurrentPosition() > 5; }, 30000));
     form.mnuFileClose0->trigger();
     showsNoFrame(form, 0);
-    EXPECT_EQ(form.ListCount[0], 0);
+    EXPECT_EQ(form.ListCount(0), 0);
 
     // A list of three playing in window 1, all of it deleted at once.
     OpenInto(form, 1, Strings(3, fixturePath("h264_25.mp4")));
@@ -233,7 +233,7 @@ TEST_F(FilesMediaTest, WindowClosedWhilePlayingShowsNoPictureOfItsFile) {
     form.DelAllList(1);
     form.WindowRedraw();
     showsNoFrame(form, 1);
-    EXPECT_EQ(form.ListCount[1], 0);
+    EXPECT_EQ(form.ListCount(1), 0);
 }
 
 TEST_F(FilesMediaTest, UnreadableFileIsKeptAndEndsClosed) {

@@ -125,7 +125,7 @@ TEST_F(FilesTest, OpenAppendsTheLoadableFilesAndLoadsTheFirstNewEntry) {
 
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(form_->Playlists[1], (Strings{x, y, a_, b_, c_}));
-    EXPECT_EQ(form_->ListCount[1], 5);
+    EXPECT_EQ(form_->ListCount(1), 5);
     EXPECT_EQ(form_->ListPos[1], 3);
     // Once for each file that loaded, the first new entry every time.
     EXPECT_EQ(Opens(form_->MediaPlayer1), (Strings{a_, a_, a_}));
@@ -156,7 +156,7 @@ TEST_F(FilesTest, NestedAndSelfNamingListsAddEachEntryOnce) {
     form_->mnuFileOpen0->trigger();
     // The lists that are already open add nothing and say nothing.
     EXPECT_EQ(form_->Playlists[0], (Strings{c_, a_, b_}));
-    EXPECT_EQ(form_->ListCount[0], 3);
+    EXPECT_EQ(form_->ListCount(0), 3);
     EXPECT_EQ(form_->ListPos[0], 2);
     EXPECT_EQ(errors_, Strings{msg::kFileMissing});
     // Each list's end hands the playlist's first entry over; the open then
@@ -216,7 +216,7 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     EXPECT_EQ(form_->Playlists[0], (Strings{b_, c_}));
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), b_);
-    EXPECT_EQ(form_->MediaPlayer0->PlayState(), kPlaying);
+    EXPECT_EQ(form_->MediaPlayer0->PlayState(), Playback::Playing);
 
     // The last of several: the first entry becomes current.
     form_->ListPos[0] = 2;
@@ -228,12 +228,12 @@ TEST_F(FilesTest, CloseRemovesTheCurrentEntryAndLoadsTheOneInItsPlace) {
     EXPECT_EQ(form_->Playlists[0], Strings{b_});
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), b_);
-    EXPECT_EQ(form_->MediaPlayer0->PlayState(), kPaused);
+    EXPECT_EQ(form_->MediaPlayer0->PlayState(), Playback::Paused);
 
     // The only entry: the window is emptied.
     form_->mnuFileClose0->trigger();
     EXPECT_TRUE(form_->Playlists[0].empty());
-    EXPECT_EQ(form_->ListCount[0], 0);
+    EXPECT_EQ(form_->ListCount(0), 0);
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->OpenState(), kOpenStateClosed);
     EXPECT_EQ(form_->Opened[0], 0);
@@ -260,7 +260,7 @@ TEST_F(FilesTest, DropOntoAWindowAppendsAndLoadsTheFirstNewEntryInItsPlayState) 
     EXPECT_EQ(form_->Playlists[1], (Strings{x, odd, longPath}));
     EXPECT_EQ(form_->ListPos[1], 2);
     EXPECT_EQ(Opens(form_->MediaPlayer1), Strings{odd});
-    EXPECT_EQ(form_->MediaPlayer1->PlayState(), kPlaying);
+    EXPECT_EQ(form_->MediaPlayer1->PlayState(), Playback::Playing);
     EXPECT_EQ(errors_, Strings{msg::kFileMissing});
     EXPECT_TRUE(form_->Playlists[0].empty());
     EXPECT_TRUE(Fake(form_->MediaPlayer0).calls().empty());
@@ -278,7 +278,7 @@ TEST_F(FilesTest, DropBesideTheWindowsFillsTheFreeWindowsInOrder) {
 
     // Every window has a medium: the rest are not loaded and say nothing.
     ASSERT_TRUE(Drop(QPoint(5, 5), UriList({d})));
-    EXPECT_EQ(form_->ListCount[0] + form_->ListCount[1], 2);
+    EXPECT_EQ(form_->ListCount(0) + form_->ListCount(1), 2);
     EXPECT_TRUE(errors_.empty());
 }
 

@@ -22,7 +22,7 @@ namespace {
 class FramesDialog : public ::testing::Test {
 protected:
     TfrmFrames& Show() {
-        dialog = std::make_unique<TfrmFrames>(state);
+        dialog = std::make_unique<TfrmFrames>(session);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
         return *dialog;
@@ -33,6 +33,7 @@ protected:
         QTest::keyClicks(field, QString::fromLatin1(keys));
     }
     MainWindowState state;
+    Session session{state};
     std::unique_ptr<TfrmFrames> dialog;
 };
 
@@ -143,7 +144,7 @@ TEST_F(FramesDialog, ClosingLimitsAFieldThatWasNeverLeft) {
     // Where the window system reports the lost focus only after the dialog
     // is gone, closing is what limits the field; a dialog that was never
     // shown loses no focus at all.
-    TfrmFrames d(state);
+    TfrmFrames d(session);
     d.cseDelay2->selectAll();
     QTest::keyClicks(d.cseDelay2, QStringLiteral("2500"));
     EXPECT_EQ(state.DelayFrames[2], 2500);
@@ -187,7 +188,7 @@ TEST_F(FramesDialog, RunsModallyAndEnterPressesOkAtOnce) {
         okButton = d->btnOK;
         QTest::keyClick(focusWhileUp, Qt::Key_Return);
     }});
-    RunFramesDialog(state, nullptr, &slot);
+    RunFramesDialog(session, nullptr, &slot);
 
     EXPECT_TRUE(driver.Done());
     EXPECT_EQ(activeWhileUp, kDialogFrames);

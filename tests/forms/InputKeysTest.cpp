@@ -15,7 +15,7 @@ namespace {
 // What a shortcut can change.
 struct Observed {
     double position[2];
-    int playState[2];
+    Playback playState[2];
     uint32_t screenMode;
     int fullWindow;
     int target;
@@ -65,26 +65,26 @@ const auto kShift = Qt::ShiftModifier;
 const auto kCtrl = Qt::ControlModifier;
 const auto kAlt = Qt::AltModifier;
 
-void AtFrame10(TfrmMain& f, int playState) {
+void AtFrame10(TfrmMain& f, Playback playState) {
     for (int i = 0; i < 2; ++i) {
         f.Players[i]->setCurrentPosition(10);
-        if (playState == kPaused) {
+        if (playState == Playback::Paused) {
             f.Players[i]->Pause();
-        } else if (playState == kPlaying) {
+        } else if (playState == Playback::Playing) {
             f.Players[i]->Play();
         }
     }
 }
 
-void ExpectBoth(TfrmMain& f, double position, int playState) {
+void ExpectBoth(TfrmMain& f, double position, Playback playState) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(f.Players[i]->CurrentPosition(), position) << i;
         EXPECT_EQ(f.Players[i]->PlayState(), playState) << i;
     }
 }
 
-Step Paused10 = [](TfrmMain& f) { AtFrame10(f, kPaused); };
-Step Stopped10 = [](TfrmMain& f) { AtFrame10(f, kStopped); };
+Step Paused10 = [](TfrmMain& f) { AtFrame10(f, Playback::Paused); };
+Step Stopped10 = [](TfrmMain& f) { AtFrame10(f, Playback::Stopped); };
 Step Four = [](TfrmMain& f) { f.btn4Window->click(); };
 Step TargetWindow1 = [](TfrmMain& f) { f.btnSel2->click(); };
 
@@ -137,24 +137,28 @@ protected:
 
 TEST_F(KeyTest, EveryShortcutActsOnRelease) {
     const KeyCase cases[] = {
-        {"space plays", Qt::Key_Space, kNone, {}, [](TfrmMain& f) { ExpectBoth(f, 0, kPlaying); }},
+        {"space plays",
+         Qt::Key_Space,
+         kNone,
+         {},
+         [](TfrmMain& f) { ExpectBoth(f, 0, Playback::Playing); }},
         {"space pauses what plays", Qt::Key_Space, kNone,
-         [](TfrmMain& f) { AtFrame10(f, kPlaying); },
-         [](TfrmMain& f) { ExpectBoth(f, 10, kPaused); }},
+         [](TfrmMain& f) { AtFrame10(f, Playback::Playing); },
+         [](TfrmMain& f) { ExpectBoth(f, 10, Playback::Paused); }},
         {"pad point stops", Qt::Key_Period, kPad, Paused10,
-         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 0, Playback::Stopped); }},
         {"pad decimal comma stops", Qt::Key_Comma, kPad, Paused10,
-         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 0, Playback::Stopped); }},
         {"point stops", Qt::Key_Period, kNone, Paused10,
-         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 0, Playback::Stopped); }},
         {"page up steps back", Qt::Key_PageUp, kNone, Stopped10,
-         [](TfrmMain& f) { ExpectBoth(f, 9, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 9, Playback::Stopped); }},
         {"page down steps on", Qt::Key_PageDown, kNone, Stopped10,
-         [](TfrmMain& f) { ExpectBoth(f, 11, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 11, Playback::Stopped); }},
         {"ctrl+left rewinds", Qt::Key_Left, kCtrl, Stopped10,
-         [](TfrmMain& f) { ExpectBoth(f, 0, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 0, Playback::Stopped); }},
         {"ctrl+right goes to the end, the last frame", Qt::Key_Right, kCtrl, Stopped10,
-         [](TfrmMain& f) { ExpectBoth(f, 99, kStopped); }},
+         [](TfrmMain& f) { ExpectBoth(f, 99, Playback::Stopped); }},
         {"pad plus", Qt::Key_Plus, kPad, {}, ZoomIs(110)},
         {"shift plus", Qt::Key_Plus, kShift, {}, ZoomIs(110)},
         {"pad minus", Qt::Key_Minus, kPad, {}, ZoomIs(90)},
@@ -230,7 +234,7 @@ TEST_F(KeyTest, SpaceWithNoOpenWindowDoesNothing) {
     ASSERT_FALSE(form->mnuControlPlay->isEnabled());
     ASSERT_FALSE(form->mnuControlPause->isEnabled());
     Release(form.get(), Qt::Key_Space, kNone);
-    EXPECT_EQ(form->MediaPlayer0->PlayState(), kStopped);
+    EXPECT_EQ(form->MediaPlayer0->PlayState(), Playback::Stopped);
     // Alt+Enter then shows window 0 alone.
     Release(form.get(), Qt::Key_Return, kAlt);
     EXPECT_EQ(form->FullWindow, 0);
@@ -277,18 +281,23 @@ struct FocusCase {
     Qt::KeyboardModifiers mods;
     bool shortcut;   // acts once and reaches no control; else only the control gets it
     double position; // both windows afterwards, from 10
-    int playState;
+    Playback playState;
 };
 
 TEST_F(KeyTest, ShortcutsActOnceAndOtherKeysReachTheFocusedControl) {
     const FocusCase cases[] = {
-        {"Page Down in the zoom field", ZoomField, Qt::Key_PageDown, kNone, true, 11, kStopped},
-        {"a digit in the zoom field", ZoomField, Qt::Key_5, kNone, false, 10, kStopped},
-        {"Page Down on the seek bar", SeekBar, Qt::Key_PageDown, kNone, true, 11, kStopped},
-        {"an arrow on the seek bar", SeekBar, Qt::Key_Left, kNone, false, 10, kStopped},
-        {"Space on the rewind button", RewindButton, Qt::Key_Space, kNone, true, 10, kPlaying},
-        {"Ctrl+Right on the rewind button", RewindButton, Qt::Key_Right, kCtrl, true, 99, kStopped},
-        {"Ctrl+Up on the rewind button", RewindButton, Qt::Key_Up, kCtrl, false, 10, kStopped},
+        {"Page Down in the zoom field", ZoomField, Qt::Key_PageDown, kNone, true, 11,
+         Playback::Stopped},
+        {"a digit in the zoom field", ZoomField, Qt::Key_5, kNone, false, 10, Playback::Stopped},
+        {"Page Down on the seek bar", SeekBar, Qt::Key_PageDown, kNone, true, 11,
+         Playback::Stopped},
+        {"an arrow on the seek bar", SeekBar, Qt::Key_Left, kNone, false, 10, Playback::Stopped},
+        {"Space on the rewind button", RewindButton, Qt::Key_Space, kNone, true, 10,
+         Playback::Playing},
+        {"Ctrl+Right on the rewind button", RewindButton, Qt::Key_Right, kCtrl, true, 99,
+         Playback::Stopped},
+        {"Ctrl+Up on the rewind button", RewindButton, Qt::Key_Up, kCtrl, false, 10,
+         Playback::Stopped},
     };
     for (const FocusCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,13 +336,13 @@ TEST_F(KeyTest, HeldKeysAndOtherControlsKeysActOnce) {
     f.Players[0]->setCurrentPosition(10);
     f.Players[1]->setCurrentPosition(10);
     Release(f.tbSeekBar, Qt::Key_PageDown, kNone);
-    ExpectBoth(f, 11, kStopped); // once, though the key also went up to the form
+    ExpectBoth(f, 11, Playback::Stopped); // once, though the key also went up to the form
     // Held down, a key repeats; only its final release counts.
     Release(f.tbSeekBar, Qt::Key_PageDown, kNone, true);
-    ExpectBoth(f, 11, kStopped);
+    ExpectBoth(f, 11, Playback::Stopped);
     // A release meant for another control of the window is not this one's.
     Release(&f, Qt::Key_PageDown, kNone);
-    ExpectBoth(f, 11, kStopped);
+    ExpectBoth(f, 11, Playback::Stopped);
 }
 
 } // namespace

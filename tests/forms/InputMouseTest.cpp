@@ -13,22 +13,6 @@
 namespace velarion::test {
 namespace {
 
-uint32_t PointParam(QPoint p) {
-    return (static_cast<uint32_t>(p.y()) << 16) | static_cast<uint32_t>(p.x());
-}
-
-TMessage RightDownAt(QPoint client, uint32_t event = WM_RBUTTONDOWN) {
-    TMessage message;
-    message.Msg = WM_PARENTNOTIFY;
-    message.WParam = event;
-    message.LParam = PointParam(client);
-    return message;
-}
-
-QPoint Inside(const QWidget* w) {
-    return w->geometry().center();
-}
-
 class MouseTest : public MainWindowTest {
 protected:
     MouseTest() {
@@ -46,12 +30,8 @@ protected:
         EXPECT_EQ(f.pmnuStop->Tag, w);
         EXPECT_EQ(f.pmnuOpen->Tag, w);
         EXPECT_EQ(f.pmnuClose->Tag, w);
-        EXPECT_EQ(f.pmnuFullScreenSingle->Tag, 20 + w);
-        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, 30 + w);
-        // The others keep their form tags.
-        EXPECT_EQ(f.pmnuFullScreenOff->Tag, 10);
-        EXPECT_EQ(f.pmnuFullScreenTile->Tag, 40);
-        EXPECT_EQ(f.pmnuFullScreenNTTile->Tag, 50);
+        EXPECT_EQ(f.pmnuFullScreenSingle->Tag, w);
+        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, w);
     }
 
     std::unique_ptr<TfrmMain> form_;
@@ -73,7 +53,7 @@ TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
     // A command chosen there acts on that window, whatever the target.
     f.btnSel1->click();
     f.pmnuStop->trigger();
-    EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    EXPECT_EQ(f.MediaPlayer1->PlayState(), Playback::Stopped);
     CloseMenu();
 
     // A closed window: only opening is offered.
@@ -91,41 +71,30 @@ TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
         QTest::mousePress(f.MediaPlayer1, button, {}, QPoint(20, 30));
         QTest::mouseRelease(f.MediaPlayer1, button, {}, QPoint(20, 30));
         EXPECT_FALSE(MenuShown());
-        EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+        EXPECT_EQ(f.MediaPlayer1->PlayState(), Playback::Stopped);
     }
 }
 
-TEST_F(MouseTest, NoMenuOutsideTheVideoWindowsOrForOtherNotices) {
+TEST_F(MouseTest, NoMenuOutsideTheVideoWindows) {
     TfrmMain& f = *form_;
     struct Case {
         const char* name;
-        TMessage message;
+        QWidget* widget;
+        QPoint at;
     };
     const Case cases[] = {
-        {"left button", RightDownAt({100, 100}, WM_LBUTTONDOWN)},
-        {"middle button", RightDownAt({100, 100}, WM_MBUTTONDOWN)},
-        {"a child created", RightDownAt({100, 100}, 1)},
-        {"tool bar", RightDownAt({10, 10})},
-        {"seek bar", RightDownAt({100, 45})},
-        {"left edge of window 0", RightDownAt({0, 100})},
-        {"gap between the windows", RightDownAt({321, 100})},
-        {"status bar", RightDownAt({100, f.sbStatusBar->y() + 5})},
-        {"far outside", {WM_PARENTNOTIFY, WM_RBUTTONDOWN, 0xFFFFFFFF, 0}},
+        {"tool bar", f.pnlButtons, {10, 10}},
+        {"a tool button", f.btnPlay, {5, 5}},
+        {"seek bar", f.tbSeekBar, {100, 5}},
+        {"gap between the windows", f.ClientArea, {321, 100}},
+        {"status bar", f.sbStatusBar, {100, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TMessage message = c.message;
-        f.OnWMParentNotify(message);
+        QTest::mousePress(c.widget, Qt::RightButton, {}, c.at);
+        QTest::mouseRelease(c.widget, Qt::RightButton, {}, c.at);
         EXPECT_FALSE(MenuShown());
-        EXPECT_EQ(message.Result, 0);
     }
-    QTest::mousePress(f.btnPlay, Qt::RightButton);
-    EXPECT_FALSE(MenuShown());
-
-    // Only the low 16 bits name the event.
-    TMessage tagged = RightDownAt({100, 100}, 0x00070000 | WM_RBUTTONDOWN);
-    f.OnWMParentNotify(tagged);
-    EXPECT_TRUE(MenuShown());
 }
 
 TEST_F(MouseTest, MenuOffersWhatEachScreenModeAllows) {
@@ -175,11 +144,10 @@ TEST_F(MouseTest, MenuOffersWhatEachScreenModeAllows) {
         if (c.mode != nullptr) {
             (f.*c.mode)->trigger();
         }
-        TMessage message = RightDownAt(Inside(f.Players[c.window]));
-        f.OnWMParentNotify(message);
+        QTest::mousePress(f.Players[c.window], Qt::RightButton, {}, QPoint(10, 10));
         ASSERT_TRUE(f.dlgPopupMenu->isVisible());
         EXPECT_EQ(f.pmnuPlayPause->Tag, c.window);
-        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, 30 + c.window);
+        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, c.window);
         TMenuItem* items[5] = {f.pmnuFullScreenOff, f.pmnuFullScreenSingle,
                                f.pmnuFullScreenNTSingle, f.pmnuFullScreenTile,
                                f.pmnuFullScreenNTTile};
@@ -198,12 +166,13 @@ TEST_F(MouseTest, MenuOffersWhatEachScreenModeAllows) {
 TEST_F(MouseTest, InSingleFullScreenEveryClickNamesTheShownWindow) {
     TfrmMain& f = *form_;
     f.mnuControlFullScreenNTSingle1->trigger();
-    const QSize client = f.ClientArea->size();
-    for (QPoint p : {QPoint(1, 1), QPoint(client.width() / 4, client.height() / 2),
-                     QPoint(client.width() - 2, client.height() - 2)}) {
+    TMediaPlayer2* shown = f.Players[1];
+    const QSize size = shown->size();
+    ASSERT_EQ(size, f.ClientArea->size());
+    for (QPoint p : {QPoint(1, 1), QPoint(size.width() / 4, size.height() / 2),
+                     QPoint(size.width() - 2, size.height() - 2)}) {
         SCOPED_TRACE(p.x());
-        TMessage message = RightDownAt(p);
-        f.OnWMParentNotify(message);
+        QTest::mousePress(shown, Qt::RightButton, {}, p);
         ASSERT_TRUE(MenuShown());
         EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
         CloseMenu();
@@ -229,13 +198,13 @@ TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
         TMediaPlayer2* player = f.Players[c.window];
 
         QTest::mouseClick(image, Qt::LeftButton, {}, c.at);
-        EXPECT_EQ(player->PlayState(), kPlaying);
+        EXPECT_EQ(player->PlayState(), Playback::Playing);
         QTest::mouseClick(image, Qt::LeftButton, {}, c.at);
-        EXPECT_EQ(player->PlayState(), kPaused);
+        EXPECT_EQ(player->PlayState(), Playback::Paused);
         EXPECT_FALSE(MenuShown());
 
         QTest::mouseClick(image, Qt::MiddleButton, {}, c.at);
-        EXPECT_EQ(player->PlayState(), kPaused);
+        EXPECT_EQ(player->PlayState(), Playback::Paused);
         EXPECT_FALSE(MenuShown());
 
         QTest::mousePress(image, Qt::RightButton, {}, c.at);
@@ -256,8 +225,7 @@ TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
 TEST_F(MouseTest, LeftClickOnTheStillPictureOfAClosedWindowDoesNothing) {
     TfrmMain& f = *form_;
     f.imgImageMouseUp(f.imgImage1, Qt::LeftButton, 5, 5);
-    EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
-    EXPECT_EQ(f.MediaPlayer1->PlayState(), kStopped);
+    EXPECT_EQ(f.MediaPlayer1->PlayState(), Playback::Stopped);
     const std::vector<std::string>& calls = Fake(f.MediaPlayer1).calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "play"), 0);
 }

@@ -79,7 +79,7 @@ TEST_F(ListEditDrag, DropPointDecidesTheNewPlaceAndListPosFollowsTheCurrentEntry
         EXPECT_EQ(dialog->DragTimer, nullptr);
         EXPECT_EQ(Names(0), c.order);
         EXPECT_EQ(ListBoxNames(), c.order);
-        EXPECT_EQ(state.ListCount[0], 5);
+        EXPECT_EQ(state.ListCount(0), 5);
         EXPECT_EQ(state.ListPos[0], c.listPos);
         EXPECT_EQ(dialog->ItemIndex(), c.selected);
     }

@@ -29,7 +29,6 @@ void ListEditTest::Fill(int w, int n, int current) {
 
 void ListEditTest::SetPlaylist(int w, const std::vector<std::string>& paths, int current) {
     state.Playlists[w] = paths;
-    state.ListCount[w] = static_cast<int32_t>(paths.size());
     state.ListPos[w] = current;
 }
 

@@ -23,14 +23,15 @@ namespace velarion {
 class RecordingHost : public PlaylistHost {
 public:
     bool players[kWindowCount] = {true, true, false, false};
-    int32_t playStates[kWindowCount] = {kStopped, kStopped, kStopped, kStopped};
+    Playback playStates[kWindowCount] = {Playback::Stopped, Playback::Stopped, Playback::Stopped,
+                                         Playback::Stopped};
     // "SetFileName 0 /a.avi", "Play 0", ...: the player calls in order.
     std::vector<std::string> calls;
     std::vector<std::string> errors;
     int redraws = 0;
 
     bool HasPlayer(int w) const override { return players[w]; }
-    int32_t PlayState(int w) const override { return playStates[w]; }
+    Playback PlayState(int w) const override { return playStates[w]; }
     void SetFileName(int w, const std::string& path) override {
         calls.push_back("SetFileName " + std::to_string(w) + " " + path);
     }

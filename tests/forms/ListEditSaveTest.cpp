@@ -53,7 +53,7 @@ TEST_F(ListEditSave, MissingEntriesAreDroppedWithOneMessageEachAndTheRestWritten
     EXPECT_EQ(Read(target), a + "\n" + c + "\n");
     EXPECT_EQ(errorBoxes, Strings(2, msg::kSaveEntryMissing));
     EXPECT_EQ(state.Playlists[0], Strings({a, c}));
-    EXPECT_EQ(state.ListCount[0], 2);
+    EXPECT_EQ(state.ListCount(0), 2);
     EXPECT_EQ(state.ListPos[0], 2); // still on c
     EXPECT_EQ(ListBoxNames(), Names(0));
     EXPECT_TRUE(host.calls.empty());
@@ -72,7 +72,7 @@ TEST_F(ListEditSave, AFailedWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(errorBoxes, Strings({msg::kSaveWriteFailed}));
     EXPECT_EQ(Read(target), "the old playlist\n");
     EXPECT_EQ(FolderEntries(), before);
-    EXPECT_EQ(state.ListCount[0], 3);
+    EXPECT_EQ(state.ListCount(0), 3);
 }
 
 TEST_F(ListEditSave, AFileThatCannotBeCreatedWritesNothingAndSaysNothing) {
@@ -83,7 +83,7 @@ TEST_F(ListEditSave, AFileThatCannotBeCreatedWritesNothingAndSaysNothing) {
     EXPECT_EQ(saveDialogs, 1);
     EXPECT_TRUE(errorBoxes.empty());
     EXPECT_EQ(FolderEntries(), before);
-    EXPECT_EQ(state.ListCount[0], 2);
+    EXPECT_EQ(state.ListCount(0), 2);
 }
 
 TEST_F(ListEditSave, AnEmptyListOrACancelledDialogWritesNothing) {
@@ -107,7 +107,7 @@ TEST_F(ListEditSave, WhenEveryEntryIsMissingTheFileIsLeftEmpty) {
     SaveTo(target);
     EXPECT_EQ(Read(target), "");
     EXPECT_EQ(errorBoxes, Strings(2, msg::kSaveEntryMissing));
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(dialog->lbListBox->count(), 0);
     EXPECT_EQ(host.calls, Strings({"SetFileName 0 " + Path("y.avi"), "Stop 0", "SetFileName 0 "}));
 }

@@ -104,7 +104,7 @@ TEST_F(ListEditCommands, ListShowsTheSelectedTabsPlaylistWithNothingSelected) {
 
 TEST_F(ListEditCommands, AddAppendsTheChosenFilesAndHandsTheFirstNewOneToThePlayer) {
     Fill(0, 1, 1);
-    host.playStates[0] = kPlaying;
+    host.playStates[0] = Playback::Playing;
     const std::string a = MakeFile("a.avi");
     const std::string b = MakeFile("b.MP4");
     std::string filterSeen;
@@ -116,7 +116,7 @@ TEST_F(ListEditCommands, AddAppendsTheChosenFilesAndHandsTheFirstNewOneToThePlay
 
     EXPECT_EQ(filterSeen, state.OpenFilter);
     EXPECT_EQ(Names(0), Strings({"e1.avi", "a.avi", "b.MP4"}));
-    EXPECT_EQ(state.ListCount[0], 3);
+    EXPECT_EQ(state.ListCount(0), 3);
     EXPECT_EQ(state.ListPos[0], 2);
     // Once per file that loads, always the first new entry; the state is not restored.
     EXPECT_EQ(Calls(), Strings({"SetFileName 0 a.avi", "SetFileName 0 a.avi"}));
@@ -149,19 +149,20 @@ TEST_F(ListEditCommands, CancelledAddChangesNothing) {
 TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
     struct Case {
         const char* what;
-        int count, current, selected, playState;
+        int count, current, selected;
+        Playback playState;
         Strings names;
         int listPos;
         Strings calls;
         int redraws;
     };
     const Case cases[] = {
-        {"before the current", 3, 3, 0, kPlaying, {"e2.avi", "e3.avi"}, 2, {}, 0},
+        {"before the current", 3, 3, 0, Playback::Playing, {"e2.avi", "e3.avi"}, 2, {}, 0},
         {"the current, playing",
          3,
          2,
          1,
-         kPlaying,
+         Playback::Playing,
          {"e1.avi", "e3.avi"},
          2,
          {"SetFileName 0 e3.avi", "Play 0"},
@@ -170,14 +171,14 @@ TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
          3,
          3,
          2,
-         kPaused,
+         Playback::Paused,
          {"e1.avi", "e2.avi"},
          1,
          {"SetFileName 0 e1.avi", "Pause 0"},
          0},
-        {"the only one", 1, 1, 0, kPlaying, {}, 1, {"SetFileName 0 "}, 1},
-        {"after the current", 3, 1, 2, kStopped, {"e1.avi", "e2.avi"}, 1, {}, 0},
-        {"none selected", 3, 2, -1, kPlaying, {"e1.avi", "e2.avi", "e3.avi"}, 2, {}, 0},
+        {"the only one", 1, 1, 0, Playback::Playing, {}, 1, {"SetFileName 0 "}, 1},
+        {"after the current", 3, 1, 2, Playback::Stopped, {"e1.avi", "e2.avi"}, 1, {}, 0},
+        {"none selected", 3, 2, -1, Playback::Playing, {"e1.avi", "e2.avi", "e3.avi"}, 2, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -187,7 +188,7 @@ TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
         Show().lbListBox->setCurrentRow(c.selected);
         dialog->btnDel->click();
         EXPECT_EQ(Names(0), c.names);
-        EXPECT_EQ(state.ListCount[0], static_cast<int>(c.names.size()));
+        EXPECT_EQ(state.ListCount(0), static_cast<int>(c.names.size()));
         EXPECT_EQ(state.ListPos[0], c.listPos);
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(host.redraws, c.redraws);
@@ -198,11 +199,11 @@ TEST_F(ListEditCommands, DeleteRemovesTheSelectedEntryWithThePlayerFollowing) {
 
 TEST_F(ListEditCommands, DeleteAllEmptiesListAndPlaylistAndClosesTheMedium) {
     Fill(0, 3, 2);
-    host.playStates[0] = kPlaying;
+    host.playStates[0] = Playback::Playing;
     Show().btnDelAll->click();
     EXPECT_EQ(dialog->lbListBox->count(), 0);
     EXPECT_TRUE(state.Playlists[0].empty());
-    EXPECT_EQ(state.ListCount[0], 0);
+    EXPECT_EQ(state.ListCount(0), 0);
     EXPECT_EQ(state.ListPos[0], 1);
     EXPECT_EQ(Calls(), Strings({"SetFileName 0 e3.avi", "Play 0", "SetFileName 0 "}));
 }
@@ -243,7 +244,7 @@ TEST_F(ListEditCommands, UpAndDownMoveTheSelectionWithListPosOnTheCurrentEntry) 
 
 TEST_F(ListEditCommands, DoubleClickMakesAnEntryCurrentWithThePlayStateKept) {
     Fill(0, 3, 1);
-    host.playStates[0] = kPlaying;
+    host.playStates[0] = Playback::Playing;
     Show();
     DoubleClick(EntryCentre(2));
     EXPECT_EQ(state.ListPos[0], 3);
@@ -288,7 +289,7 @@ protected:
 
 TEST_F(ListEditDrop, DroppedFilesJoinTheSelectedTabsPlaylistByteForByte) {
     Fill(1, 1, 1);
-    host.playStates[1] = kPaused;
+    host.playStates[1] = Playback::Paused;
     // Not valid UTF-8: the name must reach the playlist as it is on disk.
     const std::string latin1 = MakeFile("caf\xE9 #1.avi");
     const std::string b = MakeFile("b.mp4");
@@ -298,7 +299,7 @@ TEST_F(ListEditDrop, DroppedFilesJoinTheSelectedTabsPlaylistByteForByte) {
     ASSERT_TRUE(entered);
 
     EXPECT_EQ(state.Playlists[1], Strings({Path("e1.avi"), latin1, b}));
-    EXPECT_EQ(state.ListCount[1], 3);
+    EXPECT_EQ(state.ListCount(1), 3);
     EXPECT_EQ(state.ListPos[1], 2);
     EXPECT_EQ(host.calls, Strings({"SetFileName 1 " + latin1, "Pause 1"}));
     EXPECT_EQ(host.errors, Strings({msg::kFileMissing}));
@@ -311,7 +312,7 @@ TEST_F(ListEditDrop, DropOfFilesThatAllFailTouchesNoPlayerButRedraws) {
     Show();
     Drop(FileUrl(Path("gone.avi")) + "\r\n" + FileUrl(MakeFile("notes.txt")) + "\r\n");
     ASSERT_TRUE(entered);
-    EXPECT_EQ(state.ListCount[0], 2);
+    EXPECT_EQ(state.ListCount(0), 2);
     EXPECT_EQ(state.ListPos[0], 2);
     EXPECT_TRUE(host.calls.empty());
     EXPECT_EQ(host.errors, Strings({msg::kFileMissing, msg::kTypeUnsupported}));

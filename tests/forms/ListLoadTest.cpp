@@ -86,7 +86,7 @@ TEST_F(ListLoadTest, LongLoadShowsItsProgressWhileTheProgramRuns) {
     EXPECT_GT(values.back(), values.front());
     EXPECT_GT(values.back(), 900); // of 1000
     EXPECT_EQ(Dialog(), nullptr);
-    EXPECT_EQ(form_->ListCount[0], 10000);
+    EXPECT_EQ(form_->ListCount(0), 10000);
     EXPECT_EQ(form_->ListPos[0], 1);
     EXPECT_EQ(form_->MediaPlayer0->FileName(), a_);
 }
@@ -97,7 +97,7 @@ TEST_F(ListLoadTest, ShortLoadShowsNoDialog) {
     WhileLoading([&] { shown = shown || Dialog() != nullptr; },
                  [&] { form_->LoadFileToList(0, list); });
     EXPECT_FALSE(shown);
-    EXPECT_EQ(form_->ListCount[0], 1000);
+    EXPECT_EQ(form_->ListCount(0), 1000);
 }
 
 TEST_F(ListLoadTest, CancelledLoadKeepsTheEntriesRead) {
@@ -107,14 +107,14 @@ TEST_F(ListLoadTest, CancelledLoadKeepsTheEntriesRead) {
     WhileLoading(
         [&] {
             TfrmListLoad* dialog = Dialog();
-            if (dialog && form_->ListCount[0] > 2000) {
+            if (dialog && form_->ListCount(0) > 2000) {
                 entries = dialog->lblEntries->text();
                 dialog->findChild<QPushButton*>()->click();
             }
         },
         [&] { form_->LoadFileToList(0, list); });
 
-    const int32_t kept = form_->ListCount[0];
+    const int32_t kept = form_->ListCount(0);
     EXPECT_GT(kept, 2000);
     EXPECT_LT(kept, 10000);
     EXPECT_TRUE(entries.contains(QStringLiteral(" 件)"))) << entries.toStdString();
@@ -125,7 +125,7 @@ TEST_F(ListLoadTest, CancelledLoadKeepsTheEntriesRead) {
 
     // The next load starts afresh and reads to its end.
     form_->LoadFileToList(1, list);
-    EXPECT_EQ(form_->ListCount[1], 10000);
+    EXPECT_EQ(form_->ListCount(1), 10000);
 }
 
 } // namespace

@@ -56,7 +56,7 @@ TEST_F(CommandLineTest, ArgumentsFillConsecutiveWindows) {
 
     // A later activation loads nothing again.
     form->FormActivate(form.get());
-    EXPECT_EQ(form->ListCount[0], 1);
+    EXPECT_EQ(form->ListCount(0), 1);
     EXPECT_EQ(Opens(form->MediaPlayer0).size(), 1u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, ClosingClosesMediaWithoutTheirBookkeeping) {
     EXPECT_TRUE(form->MediaPlayer0->OnOpenStateChange); // attached again
     EXPECT_EQ(form->Opened[0], 1);
     EXPECT_TRUE(form->Playlists[0].empty());
-    EXPECT_EQ(form->SampleTimer, 0u);
+    EXPECT_EQ(form->SampleTimer(), 0u);
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(MainWindowTest, LowerWindowsKeepTheirStateWhileAbsentAndReopenTheirEntry)
     EXPECT_EQ(f.Opened[3], 1);
     EXPECT_EQ(f.FirstOpened, 2);
     EXPECT_EQ(f.Playlists[2], (std::vector<std::string>{a, b}));
-    EXPECT_EQ(f.ListCount[2], 2);
+    EXPECT_EQ(f.ListCount(2), 2);
     EXPECT_EQ(f.ListPos[2], 2);
     EXPECT_EQ(f.ZoomPercent[2], 50);
     EXPECT_EQ(f.DelayFrames[2], 7);
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, LowerWindowsKeepTheirStateWhileAbsentAndReopenTheirEntry)
     ASSERT_NE(f.Players[2], nullptr);
     EXPECT_TRUE(Contains(Fake(f.Players[2]).calls(), "open " + b));
     EXPECT_EQ(f.Players[2]->FileName(), b);
-    EXPECT_EQ(f.Players[2]->PlayState(), kStopped); // AutoStart is off
+    EXPECT_EQ(f.Players[2]->PlayState(), Playback::Stopped); // AutoStart is off
     EXPECT_EQ(f.Players[3]->FileName(), c);
     // The reopen ends after the mode switch, from the event loop, and the
     // handler takes it for a new medium: the sample row starts again.
@@ -202,7 +202,6 @@ TEST_F(MainWindowTest, LowerWindowOpensNothingWithoutACurrentEntry) {
         auto form = MakeForm();
         TfrmMain& f = *form;
         f.Playlists[2] = c.playlist;
-        f.ListCount[2] = static_cast<int32_t>(c.playlist.size());
         f.ListPos[2] = c.listPos;
         f.btn4Window->click();
         ASSERT_NE(f.Players[2], nullptr);
@@ -250,7 +249,6 @@ TEST_F(MainWindowTest, LeavingFourWindowModeGivesBackTargetAndSoundOfTheGoneWind
 
     // A window that returns while another is the sound source stays silent.
     f.Playlists[2] = {a};
-    f.ListCount[2] = 1;
     f.ListPos[2] = 1;
     f.mnuControl4WindowMode->trigger();
     ASSERT_NE(f.Players[2], nullptr);
@@ -280,20 +278,20 @@ TEST_F(MainWindowTest, SamplerIsRestartedAroundTheSwitchOnlyIfItRan) {
     auto form = MakeForm();
     TfrmMain& f = *form;
     f.btn4Window->click();
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     f.btn4Window->click();
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
 
     const bool played[kWindowCount] = {true, false, false, false};
     const int32_t frames[kWindowCount] = {17, 0, 0, 0};
     f.FrameSamples.Tick(played, frames);
     const int slot = f.FrameSamples.SampleIndex() - 1;
     f.btnfpsView->click();
-    const uint32_t before = f.SampleTimer;
+    const uint32_t before = f.SampleTimer();
     ASSERT_NE(before, 0u);
     f.btn4Window->click();
-    EXPECT_NE(f.SampleTimer, 0u);
-    EXPECT_NE(f.SampleTimer, before); // a new sampler, started after the players
+    EXPECT_NE(f.SampleTimer(), 0u);
+    EXPECT_NE(f.SampleTimer(), before); // a new sampler, started after the players
     // No player plays, so no tick wrote over the ring.
     EXPECT_EQ(f.FrameSamples.Slot(0, slot), 17);
 }

@@ -139,8 +139,8 @@ TEST_F(PlaybackTest, SeekBarMovesTheTargetsClippedToTheirLengthsInTheirPlayState
     EXPECT_EQ(CallsOf(0), (Calls{"seek 299", "pause"}));
     EXPECT_EQ(CallsOf(1), (Calls{"seek 500", "play"}));
     EXPECT_EQ(CallsOf(2), (Calls{"seek 500", "stop"}));
-    EXPECT_EQ(f.Players[0]->PlayState(), kPaused);
-    EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
+    EXPECT_EQ(f.Players[0]->PlayState(), Playback::Paused);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
     EXPECT_EQ(Text(f.NowFrameLabels[0]), "299");
     EXPECT_EQ(Text(f.NowFrameLabels[1]), "500");
 
@@ -153,28 +153,28 @@ TEST_F(PlaybackTest, SeekBarMovesTheTargetsClippedToTheirLengthsInTheirPlayState
 }
 
 TEST_F(PlaybackTest, FrameRateSwitchKeepsButtonMenusAndSamplerInStep) {
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     f.mnuControlfpsView->trigger();
     EXPECT_TRUE(f.btnfpsView->Down());
     EXPECT_TRUE(f.mnuControlfpsView->isChecked());
     EXPECT_TRUE(f.pmnufpsView->isChecked());
-    const uint32_t timer = f.SampleTimer;
+    const uint32_t timer = f.SampleTimer();
     EXPECT_NE(timer, 0u);
     f.StartSampler();
-    EXPECT_EQ(f.SampleTimer, timer) << "no second sampler";
+    EXPECT_EQ(f.SampleTimer(), timer) << "no second sampler";
 
     f.btnfpsView->click(); // the button flips itself
     EXPECT_FALSE(f.btnfpsView->Down());
     EXPECT_FALSE(f.mnuControlfpsView->isChecked());
     EXPECT_FALSE(f.pmnufpsView->isChecked());
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     f.StopSampler();
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
 
     f.pmnufpsView->trigger();
     EXPECT_TRUE(f.btnfpsView->Down());
     EXPECT_TRUE(f.mnuControlfpsView->isChecked());
-    EXPECT_NE(f.SampleTimer, 0u);
+    EXPECT_NE(f.SampleTimer(), 0u);
 }
 
 } // namespace

@@ -113,7 +113,7 @@ TEST_F(PlaybackTest, EndOfMediumFollowsTheRepeatMode) {
         const bool reloaded =
             std::find(calls.begin(), calls.end(), "open " + paths[c.to - 1]) != calls.end();
         EXPECT_EQ(reloaded, c.reloaded);
-        EXPECT_EQ(m.Players[1]->PlayState(), c.playing ? kPlaying : kStopped);
+        EXPECT_EQ(m.Players[1]->PlayState(), c.playing ? Playback::Playing : Playback::Stopped);
         EXPECT_EQ(m.Opened[1], 1);
         // The step's own open-state changes are not handled; the end of its
         // reload comes later, from the event loop, and is.
@@ -147,7 +147,7 @@ TEST_F(PlaybackTest, RandomModeDrawsAnyEntryAndReloadsEvenTheSameOne) {
         drawn.insert(after);
         sameAgain = sameAgain || after == before;
         EXPECT_EQ(CallsOf(0).front(), "open " + paths[static_cast<size_t>(after - 1)]);
-        EXPECT_EQ(f.Players[0]->PlayState(), kPlaying);
+        EXPECT_EQ(f.Players[0]->PlayState(), Playback::Playing);
     }
     EXPECT_EQ(drawn.size(), 4u);
     EXPECT_TRUE(sameAgain);
@@ -179,7 +179,7 @@ TEST_F(PlaybackTest, OnlyAMediumThatPlayedToItsEndIsAnEnd) {
         f.mnuControlStopClick(f.btnStop);
         EXPECT_EQ(f.ListPos[0], 1);
         EXPECT_EQ(f.Players[0]->FileName(), a);
-        EXPECT_EQ(f.Players[0]->PlayState(), kStopped);
+        EXPECT_EQ(f.Players[0]->PlayState(), Playback::Stopped);
     }
 }
 

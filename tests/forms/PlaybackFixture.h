@@ -36,12 +36,7 @@ protected:
             f.Players[w] = f.NewPlayer(f.ClientArea);
             f.Players[w]->Tag = w;
             f.Players[w]->setAutoStart(false);
-            f.Players[w]->OnOpenStateChange = [this](TMediaPlayer2* s, int o, int n) {
-                f.MediaPlayerOpenStateChange(s, o, n);
-            };
-            f.Players[w]->OnPlayStateChange = [this](TMediaPlayer2* s, int o, int n) {
-                f.MediaPlayerPlayStateChange(s, o, n);
-            };
+            f.BindPlayer(f.Players[w]);
         }
     }
 

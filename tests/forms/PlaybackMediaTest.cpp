@@ -60,7 +60,7 @@ protected:
     // Paused, with the position settled on the frame that the window shows.
     bool Settled(int w) const {
         const TMediaPlayer2* player = form.Players[w];
-        return player->PlayState() == kPaused && player->CurrentPosition() == Shown(w);
+        return player->PlayState() == Playback::Paused && player->CurrentPosition() == Shown(w);
     }
 
     TfrmMain form;
@@ -70,8 +70,8 @@ TEST_F(PlaybackMediaTest, PlayForAllAdvancesTheCountersAndReadsOkWhileInStep) {
     Open(0, fixturePath("h264_25.mp4"));
     Open(1, fixturePath("h264_25.mp4"));
     form.mnuControlPlayClick(form.btnPlay);
-    EXPECT_EQ(form.Players[0]->PlayState(), kPlaying);
-    EXPECT_EQ(form.Players[1]->PlayState(), kPlaying);
+    EXPECT_EQ(form.Players[0]->PlayState(), Playback::Playing);
+    EXPECT_EQ(form.Players[1]->PlayState(), Playback::Playing);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return form.NowFrameLabels[0]->text().toInt() > 5 &&
@@ -97,8 +97,8 @@ TEST_F(PlaybackMediaTest, AfterTheEndAJumpToTheStartShowsTheFirstFrame) {
         SCOPED_TRACE(round);
         form.mnuControlPlayClick(form.btnPlay);
         ASSERT_TRUE(PollFor([&] {
-            return form.Players[0]->PlayState() == kStopped &&
-                   form.Players[1]->PlayState() == kStopped;
+            return form.Players[0]->PlayState() == Playback::Stopped &&
+                   form.Players[1]->PlayState() == Playback::Stopped;
         }));
         EXPECT_EQ(Shown(0), kShortFrames - 1);
         form.mnuControlRewClick(form.btnRewToTop);
@@ -198,8 +198,8 @@ TEST_F(PlaybackMediaTest, StopAfterAStepOrASeekGoesBackToTheFirstFrame) {
         form.mnuControlStopClick(form.btnStop);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == 0 && Shown(1) == 0; }, kTimeoutMs))
             << "shown " << Shown(0) << " and " << Shown(1);
-        EXPECT_EQ(form.Players[0]->PlayState(), kStopped);
-        EXPECT_EQ(form.Players[1]->PlayState(), kStopped);
+        EXPECT_EQ(form.Players[0]->PlayState(), Playback::Stopped);
+        EXPECT_EQ(form.Players[1]->PlayState(), Playback::Stopped);
         EXPECT_EQ(form.Players[0]->CurrentPosition(), 0);
         EXPECT_EQ(form.Players[1]->CurrentPosition(), 0);
 
@@ -274,7 +274,7 @@ TEST_F(PlaybackMediaTest, AtTheEndTheCounterIsTheLastFrameAndAStepBackShowsTheOn
         form.Players[0]->setCurrentPosition(kLast - 2);
         ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast - 2; }, kTimeoutMs));
         c.toEnd(form);
-        ASSERT_TRUE(PollFor([&] { return form.Players[0]->PlayState() == kStopped; }));
+        ASSERT_TRUE(PollFor([&] { return form.Players[0]->PlayState() == Playback::Stopped; }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return Shown(0) == kLast; }, kTimeoutMs));
         form.tmrTimerTimer(form.tmrTimer);
         EXPECT_EQ(form.NowFrameLabels[0]->text(), QString::number(kLast));
@@ -378,7 +378,7 @@ TEST_F(ShortPlaylistTest, NoRepeatPlaysEachEntryOnceAndStopsOnTheFirst) {
         [&] { return form.Players[0]->OpenState() == kOpenStateOpen && Shown(0) == 0; },
         kTimeoutMs));
     QTest::qWait(300);
-    EXPECT_EQ(form.Players[0]->PlayState(), kStopped) << "loaded, not started";
+    EXPECT_EQ(form.Players[0]->PlayState(), Playback::Stopped) << "loaded, not started";
     EXPECT_EQ(Shown(0), 0);
     EXPECT_EQ(form.ListPos[0], 1);
 }
@@ -387,8 +387,8 @@ TEST_F(ShortPlaylistTest, RepeatAllGoesRoundAndKeepsPlaying) {
     Start(kRepeatAll);
     ASSERT_TRUE(WaitRecording([&] { return entries.size() == 5; }));
     EXPECT_EQ(entries, (std::vector<int>{1, 2, 3, 1, 2}));
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return form.Players[0]->PlayState() == kPlaying; }, kTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Players[0]->PlayState() == Playback::Playing; },
+                                kTimeoutMs));
     form.mnuControlStopClick(form.btnStop);
 }
 
@@ -398,7 +398,7 @@ TEST_F(ShortPlaylistTest, RepeatOnePlaysTheSameEntryAgain) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(WaitRecording([&] { return Shown(0) == kShortFrames - 1; }));
         ASSERT_TRUE(WaitRecording([&] {
-            return form.Players[0]->PlayState() == kPlaying && Shown(0) >= 0 &&
+            return form.Players[0]->PlayState() == Playback::Playing && Shown(0) >= 0 &&
                    Shown(0) < kShortFrames / 2;
         }));
     }

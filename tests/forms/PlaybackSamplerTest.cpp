@@ -69,7 +69,7 @@ TEST_F(PlaybackTest, SamplerRunsBesideTheMainThreadAndStopsWithItsRing) {
     }
     Engine(0).advance(42);
     f.mnuControlfpsViewClick(f.mnuControlfpsView);
-    ASSERT_NE(f.SampleTimer, 0u);
+    ASSERT_NE(f.SampleTimer(), 0u);
 
     // A window that stays on one frame has a rate of 0 once the ring is full of it.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -96,7 +96,7 @@ TEST_F(PlaybackTest, SamplerRunsBesideTheMainThreadAndStopsWithItsRing) {
     }
 
     f.mnuControlfpsViewClick(f.mnuControlfpsView);
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     const uint8_t index = f.FrameSamples.SampleIndex();
     const int32_t newest = f.FrameSamples.Slot(1, index == 1 ? 100 : index - 1);
     EXPECT_GE(index, 1);
@@ -113,7 +113,7 @@ TEST_F(PlaybackTest, ClosingStopsTheSamplerBeforeThePlayersGo) {
     f.StartSampler();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.FrameSamples.SampleIndex() != 0; }, kWaitMs));
     f.close();
-    EXPECT_EQ(f.SampleTimer, 0u);
+    EXPECT_EQ(f.SampleTimer(), 0u);
     EXPECT_EQ(f.Players[2], nullptr);
 }
 

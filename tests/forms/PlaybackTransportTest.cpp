@@ -21,8 +21,9 @@ TEST_F(PlaybackTest, PlayForAllMovesEachWindowByItsDelayThenStartsThemTogether) 
     ClearCalls();
     // When window 1 changes state, where is window 0? Readied (paused) while
     // window 1 is readied, and started only in the second pass.
-    std::vector<std::pair<int, int>> window1Starts; // (new state of 1, state of 0)
-    f.Players[1]->OnPlayStateChange = [&](TMediaPlayer2*, int, int newState) {
+    using States = std::vector<std::pair<Playback, Playback>>;
+    States window1Starts; // (new state of 1, state of 0)
+    f.Players[1]->OnPlayStateChange = [&](TMediaPlayer2*, Playback, Playback newState) {
         window1Starts.emplace_back(newState, f.Players[0]->PlayState());
     };
 
@@ -30,9 +31,11 @@ TEST_F(PlaybackTest, PlayForAllMovesEachWindowByItsDelayThenStartsThemTogether) 
 
     EXPECT_EQ(CallsOf(0), (Calls{"seek 5", "play", "pause", "play"}));
     EXPECT_EQ(CallsOf(1), (Calls{"seek 100", "play", "pause", "play"}));
-    EXPECT_EQ(window1Starts, (std::vector<std::pair<int, int>>{{2, 1}, {1, 1}, {2, 2}}));
-    EXPECT_EQ(f.Players[0]->PlayState(), kPlaying);
-    EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
+    constexpr Playback paused = Playback::Paused;
+    constexpr Playback playing = Playback::Playing;
+    EXPECT_EQ(window1Starts, (States{{playing, paused}, {paused, paused}, {playing, playing}}));
+    EXPECT_EQ(f.Players[0]->PlayState(), Playback::Playing);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
     EXPECT_EQ(f.Players[0]->CurrentPosition(), 5);
 }
 
@@ -75,7 +78,7 @@ TEST_F(PlaybackTest, CommandsForOneTargetReachThatWindowAlone) {
     f.mnuControlPauseClick(f.btnPause);
     EXPECT_EQ(CallsOf(1), Calls{"pause"});
     EXPECT_EQ(CallsOf(0), Calls{});
-    EXPECT_EQ(f.Players[0]->PlayState(), kPlaying);
+    EXPECT_EQ(f.Players[0]->PlayState(), Playback::Playing);
 
     // Play for one window: no offset, no readying pass.
     f.DelayFrames[1] = 50;
@@ -101,7 +104,7 @@ TEST_F(PlaybackTest, WithNoOpenWindowNoCommandReachesAPlayer) {
         for (Handler handler : handlers) {
             (f.*handler)(f.pmnuPlayPause);
         }
-        f.mnuControlStopClick(f.pmnuStop);
+        f.pmnuStopClick(f.pmnuStop);
         EXPECT_EQ(CallsOf(0), Calls{}) << "target " << target;
         EXPECT_EQ(CallsOf(1), Calls{}) << "target " << target;
     }
@@ -117,9 +120,9 @@ TEST_F(PlaybackTest, StopBringsEveryTargetWindowBackToFrameZero) {
     ClearCalls();
     f.mnuControlStopClick(f.btnStop);
     EXPECT_EQ(CallsOf(0), Calls{"seek 0"});
-    EXPECT_EQ(f.Players[0]->PlayState(), kStopped);
+    EXPECT_EQ(f.Players[0]->PlayState(), Playback::Stopped);
     EXPECT_EQ(CallsOf(1), (Calls{"stop", "seek 0"}));
-    EXPECT_EQ(f.Players[1]->PlayState(), kStopped);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Stopped);
 
     // At frame 0 already: nothing to do.
     ClearCalls();
@@ -141,10 +144,10 @@ TEST_F(PlaybackTest, StopBringsEveryTargetWindowBackToFrameZero) {
     f.Target = 1;
     f.pmnuStop->Tag = 0;
     ClearCalls();
-    f.mnuControlStopClick(f.pmnuStop);
+    f.pmnuStopClick(f.pmnuStop);
     EXPECT_EQ(CallsOf(0), (Calls{"stop", "seek 0"}));
     EXPECT_EQ(CallsOf(1), Calls{});
-    EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
 }
 
 TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
@@ -167,13 +170,14 @@ TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
     };
     Open(0, 300);
     for (const Case& c : cases) {
-        for (int state : {kStopped, kPaused, kPlaying}) {
-            SCOPED_TRACE(std::string(c.name) + ", state " + std::to_string(state));
+        for (Playback state : {Playback::Stopped, Playback::Paused, Playback::Playing}) {
+            SCOPED_TRACE(std::string(c.name) + ", state " +
+                         std::to_string(static_cast<int>(state)));
             f.Players[0]->Stop();
-            if (state != kStopped) {
+            if (state != Playback::Stopped) {
                 f.Players[0]->Play();
             }
-            if (state == kPaused) {
+            if (state == Playback::Paused) {
                 f.Players[0]->Pause();
             }
             f.Players[0]->setCurrentPosition(c.from);
@@ -193,13 +197,13 @@ TEST_F(PlaybackTest, PlayPauseToggleActsOnTheTaggedWindowWhateverTheTarget) {
     f.pmnuPlayPause->Tag = 1;
     f.DelayFrames[1] = 20;
     f.pmnuPlayPauseClick(f.pmnuPlayPause);
-    EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
     EXPECT_EQ(f.Players[1]->CurrentPosition(), 0) << "no offset";
     f.pmnuPlayPauseClick(f.pmnuPlayPause);
-    EXPECT_EQ(f.Players[1]->PlayState(), kPaused);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Paused);
     f.pmnuPlayPauseClick(f.pmnuPlayPause);
-    EXPECT_EQ(f.Players[1]->PlayState(), kPlaying);
-    EXPECT_EQ(f.Players[0]->PlayState(), kStopped);
+    EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
+    EXPECT_EQ(f.Players[0]->PlayState(), Playback::Stopped);
 }
 
 TEST_F(PlaybackTest, SelectingATargetSetsTheZoomFieldAndTheCommandsForIt) {

@@ -140,7 +140,7 @@ TEST_F(SnapshotMediaTest, WhileAWindowPlaysNothingIsSavedAndTheMessageSaysWhy) {
     OpenTwoSizes();
     form.Target = 1;
     form.mnuControlPlayClick(form.btnPlay);
-    ASSERT_EQ(form.Players[1]->PlayState(), kPlaying);
+    ASSERT_EQ(form.Players[1]->PlayState(), Playback::Playing);
     const SnapshotResult result = form.SaveSnapshots(dir.path());
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains("一時停止")) << result.error.toStdString();

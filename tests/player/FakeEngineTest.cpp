@@ -16,6 +16,8 @@ namespace velarion::test {
 namespace {
 
 using StateChanges = std::vector<std::pair<int, int>>;
+using PlayChange = std::pair<Playback, Playback>;
+using PlayChanges = std::vector<PlayChange>;
 using Calls = std::vector<std::string>;
 
 class FakePlayerTest : public ::testing::Test {
@@ -28,7 +30,7 @@ protected:
         player.OnOpenStateChange = [this](TMediaPlayer2*, int o, int n) {
             opens.emplace_back(o, n);
         };
-        player.OnPlayStateChange = [this](TMediaPlayer2* p, int o, int n) {
+        player.OnPlayStateChange = [this](TMediaPlayer2* p, Playback o, Playback n) {
             plays.emplace_back(o, n);
             atPlayChange.emplace_back(p->CurrentPosition(), p->MediaLength());
         };
@@ -46,17 +48,18 @@ protected:
     TMediaPlayer2 player{std::make_unique<FakeEngine>(library)};
     FakeEngine& fake = static_cast<FakeEngine&>(player.engine());
     StateChanges opens;
-    StateChanges plays;
+    PlayChanges plays;
     std::vector<std::pair<double, double>> atPlayChange;
 };
 
 TEST_F(FakePlayerTest, OpensOnTheNextTurnOfTheEventLoop) {
     player.setFileName("/m/a.mp4");
     EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}}));
-    EXPECT_EQ(plays, (StateChanges{{0, kPlayStateWaiting}}));
+    EXPECT_EQ(plays, (PlayChanges{{Playback::Stopped, Playback::Waiting}}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return player.OpenState() == kOpenStateOpen; }, 5000));
     EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, kOpenStateOpen}}));
-    EXPECT_EQ(plays, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 0}}));
+    EXPECT_EQ(plays, (PlayChanges{{Playback::Stopped, Playback::Waiting},
+                                  {Playback::Waiting, Playback::Stopped}}));
     EXPECT_EQ(player.MediaLength(), 100);
     EXPECT_EQ(player.PictureWidth(), 320);
     EXPECT_EQ(frameNumber(player.lastFrame()), 0);
@@ -91,10 +94,10 @@ TEST_F(FakePlayerTest, ADetachedHandlerMissesOnlyWhatIsReportedMeanwhile) {
 TEST_F(FakePlayerTest, UnknownPathsFailToOpen) {
     Open("/m/missing.mp4");
     EXPECT_EQ(opens, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, 0}}));
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), Playback::Stopped);
     EXPECT_EQ(player.MediaLength(), 0);
     player.Play();
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), Playback::Stopped);
 }
 
 TEST_F(FakePlayerTest, PlaysToTheEndOnTheLastFrame) {
@@ -108,7 +111,7 @@ TEST_F(FakePlayerTest, PlaysToTheEndOnTheLastFrame) {
     EXPECT_EQ(player.CurrentPosition(), 30);
     player.Play();
     fake.advance(500);
-    EXPECT_EQ(plays.back(), (std::pair<int, int>{2, 0}));
+    EXPECT_EQ(plays.back(), (PlayChange{Playback::Playing, Playback::Stopped}));
     EXPECT_EQ(atPlayChange.back(), (std::pair<double, double>{99, 100}));
     EXPECT_TRUE(player.AtEnd());
     EXPECT_EQ(frameNumber(player.lastFrame()), 99);
@@ -121,21 +124,21 @@ TEST_F(FakePlayerTest, PlayAtTheEndRewindsOnlyWithAutoRewind) {
     fake.advance(500);
     ASSERT_TRUE(player.AtEnd());
     player.Play();
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), Playback::Playing);
     EXPECT_EQ(player.CurrentPosition(), 0);
     EXPECT_FALSE(player.AtEnd());
 
     player.setAutoRewind(false);
     fake.advance(500);
     player.Play();
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), Playback::Stopped);
     EXPECT_EQ(player.CurrentPosition(), 99);
 
     // On the last frame by a seek, play plays it, and a stop there is no end.
     player.setCurrentPosition(99);
     EXPECT_FALSE(player.AtEnd());
     player.Play();
-    EXPECT_EQ(player.PlayState(), 2);
+    EXPECT_EQ(player.PlayState(), Playback::Playing);
     player.Stop();
     EXPECT_FALSE(player.AtEnd());
     EXPECT_EQ(player.CurrentPosition(), 99);
@@ -148,7 +151,7 @@ TEST_F(FakePlayerTest, SeeksClampTruncateAndKeepThePlayState) {
     for (auto [written, read] : cases) {
         player.setCurrentPosition(written);
         EXPECT_EQ(player.CurrentPosition(), read) << written;
-        EXPECT_EQ(player.PlayState(), 1);
+        EXPECT_EQ(player.PlayState(), Playback::Paused);
     }
 }
 
@@ -157,7 +160,7 @@ TEST_F(FakePlayerTest, StopKeepsThePositionAndCloseResetsIt) {
     player.Play();
     fake.advance(40);
     player.Stop();
-    EXPECT_EQ(player.PlayState(), 0);
+    EXPECT_EQ(player.PlayState(), Playback::Stopped);
     EXPECT_EQ(player.CurrentPosition(), 40);
     opens.clear();
     player.setFileName("");

@@ -50,7 +50,7 @@ TEST_P(BrokenMediaTest, EndsClosedWithItsEventAndLeavesAnotherPlayerPlaying) {
     PlayerHarness h;
     EXPECT_FALSE(h.open(brokenPath(GetParam())));
     EXPECT_EQ(h.openChanges, (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, 0}}));
-    EXPECT_EQ(h.player->PlayState(), 0);
+    EXPECT_EQ(h.player->PlayState(), Playback::Stopped);
     EXPECT_EQ(h.player->MediaLength(), 0);
     EXPECT_EQ(h.player->PictureWidth(), 0);
     EXPECT_EQ(h.player->PictureHeight(), 0);
@@ -60,7 +60,7 @@ TEST_P(BrokenMediaTest, EndsClosedWithItsEventAndLeavesAnotherPlayerPlaying) {
 
     const int before = other.shown();
     EXPECT_TRUE(QTest::qWaitFor([&] { return other.shown() > before + 2; }, kTimeoutMs));
-    EXPECT_EQ(other.player->PlayState(), 2);
+    EXPECT_EQ(other.player->PlayState(), Playback::Playing);
     EXPECT_EQ(other.player->OpenState(), kOpenStateOpen);
 }
 
@@ -96,7 +96,7 @@ TEST(PlayerTest, AnEmptyFileNameClosesWithoutAnEndOfMedium) {
 
     h.player->setFileName("");
     EXPECT_EQ(h.openChanges, (StateChanges{{kOpenStateOpen, 0}}));
-    ASSERT_EQ(h.playChanges, (StateChanges{{2, 0}}));
+    ASSERT_EQ(h.playChanges, (PlayChanges{{Playback::Playing, Playback::Stopped}}));
     EXPECT_NE(h.positionsAtPlayChange[0].first, h.positionsAtPlayChange[0].second)
         << "a close must not look like the end of the medium";
     EXPECT_EQ(h.player->MediaLength(), 0);
@@ -130,7 +130,7 @@ TEST(PlayerTest, SoundOnlyMediaHaveNoPictureAndStillEndOnTheirLastFrame) {
     EXPECT_EQ(h.player->MediaLength(), 75); // 3 s at the nominal 25 frames a second
     h.player->Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.player->CurrentPosition() > 0; }, kTimeoutMs));
-    ASSERT_TRUE(h.waitPlayState(0));
+    ASSERT_TRUE(h.waitPlayState(Playback::Stopped));
     EXPECT_EQ(h.positionsAtPlayChange.back().first, 74);
     EXPECT_TRUE(h.player->AtEnd());
 }
@@ -145,7 +145,7 @@ TEST(PlayerTest, AHiddenZeroSizePlayerSeeksAndPlaysExactly) {
     }
     h.player->setCurrentPosition(100);
     h.player->Play();
-    ASSERT_TRUE(h.waitPlayState(0));
+    ASSERT_TRUE(h.waitPlayState(Playback::Stopped));
     EXPECT_EQ(h.positionsAtPlayChange.back().first, 119);
     EXPECT_TRUE(h.waitShown(119));
 }
@@ -257,19 +257,20 @@ TEST(PlayerTest, ABurstOfRequestsEndsOnTheLastOne) {
     h.player->Play();
     EXPECT_TRUE(QTest::qWaitFor([&] { return h.shown() > 130; }, kTimeoutMs))
         << "shown " << h.shown();
-    EXPECT_EQ(h.player->PlayState(), 2);
+    EXPECT_EQ(h.player->PlayState(), Playback::Playing);
 }
 
 TEST(PlayerTest, CommandsWhileOpeningApplyOnceOpen) {
     PlayerHarness h;
     h.player->setFileName(fixturePath("h264_25.mp4"));
     EXPECT_EQ(h.player->OpenState(), kOpenStateOpening);
-    EXPECT_EQ(h.player->PlayState(), kPlayStateWaiting);
+    EXPECT_EQ(h.player->PlayState(), Playback::Waiting);
     h.player->setCurrentPosition(50);
     h.player->Play();
-    ASSERT_TRUE(h.waitPlayState(2));
+    ASSERT_TRUE(h.waitPlayState(Playback::Playing));
     EXPECT_EQ(h.player->OpenState(), kOpenStateOpen);
-    EXPECT_EQ(h.playChanges, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 2}}));
+    EXPECT_EQ(h.playChanges, (PlayChanges{{Playback::Stopped, Playback::Waiting},
+                                          {Playback::Waiting, Playback::Playing}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 50; }, kTimeoutMs)) << h.shown();
 }
 
@@ -280,12 +281,13 @@ TEST(PlayerTest, LoadingWhilePlayingKeepsPlayingWithoutAFalseEnd) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2; }, kTimeoutMs));
     h.playChanges.clear();
     // The caller's state-keeping load: remember, load, apply.
-    const int state = h.player->PlayState();
+    const Playback state = h.player->PlayState();
     h.player->setFileName(fixturePath("vp9.webm"));
-    ASSERT_EQ(state, 2);
+    ASSERT_EQ(state, Playback::Playing);
     h.player->Play();
-    ASSERT_TRUE(h.waitPlayState(2));
-    EXPECT_EQ(h.playChanges, (StateChanges{{2, kPlayStateWaiting}, {kPlayStateWaiting, 2}}));
+    ASSERT_TRUE(h.waitPlayState(Playback::Playing));
+    EXPECT_EQ(h.playChanges, (PlayChanges{{Playback::Playing, Playback::Waiting},
+                                          {Playback::Waiting, Playback::Playing}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2; }, kTimeoutMs));
 }
 
@@ -296,13 +298,13 @@ TEST(PlayerTest, ASeekWhilePlayingGoesOnFromTheTarget) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 5; }, kTimeoutMs));
     h.player->setCurrentPosition(150);
     EXPECT_EQ(h.player->CurrentPosition(), 150);
-    EXPECT_EQ(h.player->PlayState(), 2);
+    EXPECT_EQ(h.player->PlayState(), Playback::Playing);
     // Until the end, the position never falls back before the target.
     double lowest = 150;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             lowest = std::min(lowest, h.player->CurrentPosition());
-            return h.player->PlayState() == 0;
+            return h.player->PlayState() == Playback::Stopped;
         },
         kTimeoutMs));
     EXPECT_EQ(lowest, 150);
@@ -329,7 +331,7 @@ TEST(PlayerTest, APlayerHeldUpDropsFramesAndCountsOnPastThem) {
     int off = 0;
     QElapsedTimer sampling;
     sampling.start();
-    while (sampling.elapsed() < 1000 && h.player->PlayState() == 2) {
+    while (sampling.elapsed() < 1000 && h.player->PlayState() == Playback::Playing) {
         QTest::qWait(20);
         ++samples;
         off += std::abs(h.player->CurrentPosition() - h.shown()) > 1;
@@ -347,8 +349,8 @@ TEST(PlayerTest, AJumpToTheEndWhilePlayingEndsTheMedium) {
         h.player->Play();
         ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 2 && h.shown() < 50; }, kTimeoutMs));
         h.player->setCurrentPosition(target);
-        ASSERT_TRUE(h.waitPlayState(0)) << "to " << target;
-        EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
+        ASSERT_TRUE(h.waitPlayState(Playback::Stopped)) << "to " << target;
+        EXPECT_EQ(h.playChanges.back(), (PlayChange{Playback::Playing, Playback::Stopped}));
         EXPECT_EQ(h.positionsAtPlayChange.back().first, 99);
         EXPECT_TRUE(h.player->AtEnd());
         EXPECT_TRUE(h.waitShown(99));
@@ -361,12 +363,12 @@ TEST(PlayerTest, StopHaltsOnTheFrameShownAndKeepsIt) {
     h.player->Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > 5; }, kTimeoutMs));
     h.player->Stop();
-    EXPECT_EQ(h.player->PlayState(), 0);
+    EXPECT_EQ(h.player->PlayState(), Playback::Stopped);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return h.player->CurrentPosition() == h.shown(); }, kTimeoutMs));
     EXPECT_LT(h.player->CurrentPosition(), h.player->MediaLength());
     EXPECT_FALSE(h.player->AtEnd());
-    EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
+    EXPECT_EQ(h.playChanges.back(), (PlayChange{Playback::Playing, Playback::Stopped}));
 }
 
 TEST(PlayerTest, EventSlotsCanBeDetachedAndReplacedFromInsideAHandler) {
@@ -382,7 +384,7 @@ TEST(PlayerTest, EventSlotsCanBeDetachedAndReplacedFromInsideAHandler) {
     EXPECT_EQ(h.openChanges, (StateChanges{{kOpenStateOpening, kOpenStateOpen}}));
 
     int calls = 0;
-    h.player->OnPlayStateChange = [&](TMediaPlayer2* sender, int, int) {
+    h.player->OnPlayStateChange = [&](TMediaPlayer2* sender, Playback, Playback) {
         ++calls;
         sender->OnPlayStateChange = nullptr; // destroys the running slot's original
     };

@@ -20,12 +20,14 @@ namespace velarion::test {
 constexpr int kTimeoutMs = 30000;
 
 using StateChanges = std::vector<std::pair<int, int>>;
+using PlayChange = std::pair<Playback, Playback>;
+using PlayChanges = std::vector<PlayChange>;
 
 struct PlayerHarness {
     QWidget window;
     TMediaPlayer2* player;
     StateChanges openChanges;
-    StateChanges playChanges;
+    PlayChanges playChanges;
     // CurrentPosition and MediaLength as read inside each play-state event.
     std::vector<std::pair<double, double>> positionsAtPlayChange;
 
@@ -36,7 +38,8 @@ struct PlayerHarness {
         player->OnOpenStateChange = [this](TMediaPlayer2*, int oldState, int newState) {
             openChanges.emplace_back(oldState, newState);
         };
-        player->OnPlayStateChange = [this](TMediaPlayer2* sender, int oldState, int newState) {
+        player->OnPlayStateChange = [this](TMediaPlayer2* sender, Playback oldState,
+                                           Playback newState) {
             playChanges.emplace_back(oldState, newState);
             positionsAtPlayChange.emplace_back(sender->CurrentPosition(), sender->MediaLength());
         };
@@ -56,7 +59,7 @@ struct PlayerHarness {
     bool waitShown(int frame) {
         return QTest::qWaitFor([&] { return shown() == frame; }, kTimeoutMs);
     }
-    bool waitPlayState(int state) {
+    bool waitPlayState(Playback state) {
         return QTest::qWaitFor([&] { return player->PlayState() == state; }, kTimeoutMs);
     }
 };

@@ -40,7 +40,8 @@ TEST_P(PlayerMediaTest, OpensStoppedOnTheFirstFrameWithItsFacts) {
     const Clip& clip = GetParam();
     EXPECT_EQ(h.openChanges,
               (StateChanges{{0, kOpenStateOpening}, {kOpenStateOpening, kOpenStateOpen}}));
-    EXPECT_EQ(h.playChanges, (StateChanges{{0, kPlayStateWaiting}, {kPlayStateWaiting, 0}}));
+    EXPECT_EQ(h.playChanges, (PlayChanges{{Playback::Stopped, Playback::Waiting},
+                                          {Playback::Waiting, Playback::Stopped}}));
     EXPECT_EQ(h.player->MediaLength(), clip.frames);
     EXPECT_EQ(h.player->VariableRate(), clip.variable);
     EXPECT_EQ(h.player->PictureWidth(), clip.width);
@@ -86,7 +87,7 @@ TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrame) {
     QElapsedTimer playing;
     playing.start();
     h.player->Play();
-    EXPECT_EQ(h.player->PlayState(), 2);
+    EXPECT_EQ(h.player->PlayState(), Playback::Playing);
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 3; }, kTimeoutMs));
     const int early = h.shown();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > early + 2; }, kTimeoutMs));
@@ -103,16 +104,16 @@ TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrame) {
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const int shown = h.shown();
-            if (h.player->PlayState() == 2 && shown >= 0) {
+            if (h.player->PlayState() == Playback::Playing && shown >= 0) {
                 ++samples;
                 ahead += h.player->CurrentPosition() > shown;
             }
-            return h.player->PlayState() == 0;
+            return h.player->PlayState() == Playback::Stopped;
         },
         kTimeoutMs));
     EXPECT_LE(ahead * 20, samples) << ahead << " of " << samples << " samples ahead of the picture";
     ASSERT_FALSE(h.positionsAtPlayChange.empty());
-    EXPECT_EQ(h.playChanges.back(), (std::pair<int, int>{2, 0}));
+    EXPECT_EQ(h.playChanges.back(), (PlayChange{Playback::Playing, Playback::Stopped}));
     EXPECT_EQ(h.positionsAtPlayChange.back().first, frames - 1) << "position at the end";
     EXPECT_EQ(h.positionsAtPlayChange.back().second, frames);
     EXPECT_TRUE(h.player->AtEnd());
@@ -120,7 +121,7 @@ TEST_P(PlayerMediaTest, PlaysForwardAndEndsOnTheLastFrame) {
 
     // AutoRewind: playing again starts from the first frame.
     h.player->Play();
-    EXPECT_EQ(h.player->PlayState(), 2);
+    EXPECT_EQ(h.player->PlayState(), Playback::Playing);
     EXPECT_LT(h.player->CurrentPosition(), frames);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -134,7 +135,7 @@ TEST_P(PlayerMediaTest, PausedPositionIsTheFrameShown) {
     h.player->Play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 10; }, kTimeoutMs));
     h.player->Pause();
-    EXPECT_EQ(h.player->PlayState(), 1);
+    EXPECT_EQ(h.player->PlayState(), Playback::Paused);
     // A frame already on its way may still be shown after the pause; the
     // position follows it. Settled: the same frame for a while.
     int last = -1;

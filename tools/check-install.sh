@@ -37,8 +37,12 @@ for size in 16 22 24 32 48 64 128 256; do
     png="$usr/share/icons/hicolor/${size}x$size/apps/velarion.png"
     file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not a $size x $size PNG"
 done
+# The playback engine, a module of the program's own in a folder of its own.
+engine=$(cd "$dest" && find ./usr/lib -path '*/velarion/engine/velarion-engine.so' 2>/dev/null || true)
+[ -n "$engine" ] || fail "the install has no engine module velarion/engine/velarion-engine.so"
 unexpected=$(cd "$dest" && find . -type f |
-    grep -v -e '^\./usr/bin/velarion$' -e '^\./usr/bin/velarionctl$' -e '^\./usr/share/' || true)
+    grep -v -e '^\./usr/bin/velarion$' -e '^\./usr/bin/velarionctl$' -e '^\./usr/share/' \
+        -e "^$engine\$" || true)
 [ -z "$unexpected" ] || fail "files outside /usr/share: $unexpected"
 
 desktop="$usr/share/applications/$app_id.desktop"

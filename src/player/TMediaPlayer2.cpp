@@ -2,7 +2,7 @@
 
 #include "ComparePictures.h"
 #include "MediaEngine.h"
-#include "MpvEngine.h"
+#include "ModuleEngine.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -189,7 +189,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
 };
 
 TMediaPlayer2::TMediaPlayer2(QWidget* parent)
-    : TMediaPlayer2(std::make_unique<MpvEngine>(), parent) {}
+    : TMediaPlayer2(std::make_unique<ModuleEngine>(), parent) {}
 
 TMediaPlayer2::TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* parent)
     : QWidget(parent), d_(std::make_unique<Impl>(this, std::move(engine))) {

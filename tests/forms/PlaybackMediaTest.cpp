@@ -63,7 +63,8 @@ protected:
         return player->PlayState() == Playback::Paused && player->CurrentPosition() == Shown(w);
     }
 
-    TfrmMain form;
+    // The engine itself, not the module's: a test reads its picture cache.
+    TfrmMain form{[] { return std::make_unique<MpvEngine>(); }};
 };
 
 TEST_F(PlaybackMediaTest, PlayForAllAdvancesTheCountersAndReadsOkWhileInStep) {

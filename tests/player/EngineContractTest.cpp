@@ -6,6 +6,7 @@
 
 #include "FakeEngine.h"
 #include "Fixtures.h"
+#include "ModuleEngine.h"
 #include "MpvEngine.h"
 
 #include <QTest>
@@ -39,6 +40,12 @@ struct FakeSide {
 struct MpvSide {
     static std::unique_ptr<MediaEngine> Make() { return std::make_unique<MpvEngine>(); }
     static void PlayOn(MediaEngine&, int) {} // real time moves on its own
+};
+
+// The same engine through the engine module, as the program gets it.
+struct ModuleSide {
+    static std::unique_ptr<MediaEngine> Make() { return std::make_unique<ModuleEngine>(); }
+    static void PlayOn(MediaEngine&, int) {}
 };
 
 // The reports, each marked with whether it came inside an engine call.
@@ -112,11 +119,11 @@ protected:
     std::unique_ptr<MediaEngine> engine;
 };
 
-using Engines = ::testing::Types<FakeSide, MpvSide>;
+using Engines = ::testing::Types<FakeSide, MpvSide, ModuleSide>;
 class EngineNames {
 public:
     template <typename T> static std::string GetName(int) {
-        return std::is_same_v<T, FakeSide> ? "Fake" : "Mpv";
+        return std::is_same_v<T, FakeSide> ? "Fake" : std::is_same_v<T, MpvSide> ? "Mpv" : "Module";
     }
 };
 TYPED_TEST_SUITE(EngineContractTest, Engines, EngineNames);

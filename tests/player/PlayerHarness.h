@@ -4,6 +4,7 @@
 
 #include "Fixtures.h"
 #include "FrameNumber.h"
+#include "MpvEngine.h"
 #include "TMediaPlayer2.h"
 
 #include <QTest>
@@ -31,7 +32,9 @@ struct PlayerHarness {
     // CurrentPosition and MediaLength as read inside each play-state event.
     std::vector<std::pair<double, double>> positionsAtPlayChange;
 
-    explicit PlayerHarness(QSize size = {320, 240}) : player(new TMediaPlayer2(&window)) {
+    // The engine itself, not the module's: tests read its picture cache.
+    explicit PlayerHarness(QSize size = {320, 240})
+        : player(new TMediaPlayer2(std::make_unique<MpvEngine>(), &window)) {
         player->setAutoRewind(true);
         player->setAutoStart(false);
         player->setGeometry(QRect(QPoint(0, 0), size));

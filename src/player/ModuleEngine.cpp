@@ -1,0 +1,212 @@
+#include "ModuleEngine.h"
+
+#include "EngineEntry.h"
+#include "PlayerLog.h"
+
+#include <QMetaObject>
+#include <QThread>
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+namespace velarion {
+
+namespace {
+
+// Each module is loaded once per process and kept: its engines run its code
+// until the program ends. Null when it cannot be loaded, said once. Any
+// thread; a second caller waits for the first.
+MakeEngine engineMaker(const std::string& path) {
+    static std::mutex mutex;
+    static std::map<std::string, MakeEngine> loaded;
+    const std::lock_guard lock(mutex);
+    if (const auto known = loaded.find(path); known != loaded.end())
+        return known->second;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    void* symbol = module ? dlsym(module, kMakeEngineSymbol) : nullptr;
+    if (!symbol)
+        qCWarning(lcPlayer, "cannot load the playback engine %s: %s", path.c_str(), dlerror());
+    return loaded[path] = reinterpret_cast<MakeEngine>(symbol);
+}
+
+} // namespace
+
+std::string ProgramEngineModule() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path installed = program.parent_path() / VELARION_ENGINE_INSTALLED;
+    if (!error && std::filesystem::exists(installed, error))
+        return installed.lexically_normal().string();
+    return VELARION_ENGINE_BUILT;
+}
+
+ModuleEngine::ModuleEngine(std::string modulePath) : modulePath_(std::move(modulePath)) {}
+
+ModuleEngine::~ModuleEngine() = default;
+
+bool ModuleEngine::load() {
+    if (engine_ || unavailable_)
+        return engine_ != nullptr;
+    const MakeEngine make = engineMaker(modulePath_);
+    if (!make) {
+        unavailable_ = true;
+        waiting_.clear();
+        return false;
+    }
+    engine_.reset(make());
+    for (Call& call : std::exchange(waiting_, {}))
+        call(*engine_);
+    return true;
+}
+
+void ModuleEngine::pass(Call call) {
+    if (engine_)
+        call(*engine_);
+    else if (!unavailable_)
+        waiting_.push_back(std::move(call));
+}
+
+void ModuleEngine::failOpen(const std::string& path) {
+    const std::uint64_t generation = ++generation_;
+    opening_ = true;
+    if (listener_)
+        listener_->enginePlayStateChanged(EnginePlayState::Waiting);
+    if (generation != generation_)
+        return;
+    if (listener_)
+        listener_->engineOpenStateChanged(EngineOpenState::Opening, {});
+    QMetaObject::invokeMethod(
+        &context_,
+        [this, generation, path] {
+            if (generation != generation_ || !opening_)
+                return;
+            qCWarning(lcPlayer, "%s: cannot play: the playback engine is missing", path.c_str());
+            opening_ = false;
+            if (listener_)
+                listener_->enginePlayStateChanged(EnginePlayState::Stopped);
+            if (generation == generation_ && listener_)
+                listener_->engineOpenStateChanged(EngineOpenState::Closed, {});
+        },
+        Qt::QueuedConnection);
+}
+
+void ModuleEngine::setListener(MediaEngineListener* listener) {
+    listener_ = listener;
+    pass([listener](MediaEngine& engine) { engine.setListener(listener); });
+}
+
+// The loader binds some two hundred libraries, for a second or more on a busy
+// machine: on a thread of its own, so that the window answers meanwhile.
+void ModuleEngine::prepare() {
+    if (engine_) {
+        engine_->prepare();
+        return;
+    }
+    if (unavailable_ || std::exchange(loading_, true))
+        return;
+    QThread* loader = QThread::create([path = modulePath_] { engineMaker(path); });
+    QObject::connect(loader, &QThread::finished, &context_, [this] {
+        if (load())
+            engine_->prepare();
+    });
+    QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
+    loader->start();
+}
+
+void ModuleEngine::open(const std::string& path) {
+    if (load())
+        engine_->open(path);
+    else
+        failOpen(path);
+}
+
+void ModuleEngine::close() {
+    if (engine_) {
+        engine_->close();
+        return;
+    }
+    ++generation_;
+    if (!std::exchange(opening_, false))
+        return;
+    if (listener_)
+        listener_->enginePlayStateChanged(EnginePlayState::Stopped);
+    if (listener_)
+        listener_->engineOpenStateChanged(EngineOpenState::Closed, {});
+}
+
+// Before an open there is nothing to play or seek; without the module no open
+// succeeds.
+void ModuleEngine::play() {
+    if (engine_)
+        engine_->play();
+}
+
+void ModuleEngine::pause() {
+    if (engine_)
+        engine_->pause();
+}
+
+void ModuleEngine::stop() {
+    if (engine_)
+        engine_->stop();
+}
+
+void ModuleEngine::seek(double frame) {
+    if (engine_)
+        engine_->seek(frame);
+}
+
+bool ModuleEngine::atEnd() const {
+    return engine_ && engine_->atEnd();
+}
+
+void ModuleEngine::setMute(bool mute) {
+    pass([mute](MediaEngine& engine) { engine.setMute(mute); });
+}
+
+void ModuleEngine::setVolume(int hundredthsOfDecibel) {
+    pass([hundredthsOfDecibel](MediaEngine& engine) { engine.setVolume(hundredthsOfDecibel); });
+}
+
+void ModuleEngine::setAutoStart(bool on) {
+    pass([on](MediaEngine& engine) { engine.setAutoStart(on); });
+}
+
+void ModuleEngine::setAutoRewind(bool on) {
+    pass([on](MediaEngine& engine) { engine.setAutoRewind(on); });
+}
+
+void ModuleEngine::setRenderSize(QSize size) {
+    pass([size](MediaEngine& engine) { engine.setRenderSize(size); });
+}
+
+QImage ModuleEngine::picture() const {
+    return engine_ ? engine_->picture() : QImage();
+}
+
+QImage ModuleEngine::sourcePicture() const {
+    return engine_ ? engine_->sourcePicture() : QImage();
+}
+
+std::int64_t ModuleEngine::shownFrame() const {
+    return engine_ ? engine_->shownFrame() : -1;
+}
+
+void ModuleEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
+    pass([gate](MediaEngine& engine) { engine.setPresentationGate(gate); });
+}
+
+std::int64_t ModuleEngine::pictureDelay() const {
+    return engine_ ? engine_->pictureDelay() : 0;
+}
+
+void ModuleEngine::setStartGate(std::shared_ptr<StartGate> gate) {
+    pass([gate](MediaEngine& engine) { engine.setStartGate(gate); });
+}
+
+} // namespace velarion

@@ -2,6 +2,8 @@
 #include "ControlDispatcher.h"
 #include "ControlServer.h"
 #include "MainUnit.h"
+#include "MpvEngine.h"
+#include "PlayerSettings.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "TApplication.h"
@@ -95,7 +97,9 @@ int main(int argc, char** argv) {
         std::chrono::milliseconds(1500));
 
     try {
-        TfrmMain frmMain({}, std::move(params));
+        TfrmMain frmMain([settings = playerSettings(
+                              std::getenv)] { return std::make_unique<MpvEngine>(settings); },
+                         std::move(params));
         mainForm = &frmMain;
         frmMain.show();
         // Off unless asked for; an environment variable, so that every

@@ -382,17 +382,10 @@ ControlDispatcher::Outcome ControlDispatcher::Step(const ControlArguments& argum
     const int target = arguments.Int("target");
     if (const std::string missing = Missing(target); !missing.empty())
         return Refused("step: " + missing);
-    const int count = arguments.Int("count");
-    {
-        TargetScope scope(form_, target);
-        for (int i = 0; i < std::abs(count); ++i) {
-            if (count > 0)
-                form_.mnuControlNextClick(&form_);
-            else
-                form_.mnuControlBeforeClick(&form_);
-        }
-    }
-    return DoneWhen([this, windows = TargetWindows(target)] { return FramesOnScreen(windows); });
+    const std::vector<int> windows = TargetWindows(target);
+    for (int w : windows)
+        form_.Players[w]->Step(arguments.Int("count"));
+    return DoneWhen([this, windows] { return FramesOnScreen(windows); });
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Seek(const ControlArguments& arguments) {

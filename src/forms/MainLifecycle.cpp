@@ -6,6 +6,7 @@
 #include "Extensions.h"
 #include "MainUnit.h"
 #include "MediaEngine.h"
+#include "MpvEngine.h"
 #include "Pictures.h"
 #include "StateDump.h"
 #include "VirtualKey.h"
@@ -103,8 +104,8 @@ TfrmMain::~TfrmMain() {
 }
 
 TMediaPlayer2* TfrmMain::NewPlayer(QWidget* parent) {
-    auto* player =
-        engineFactory_ ? new TMediaPlayer2(engineFactory_(), parent) : new TMediaPlayer2(parent);
+    auto* player = new TMediaPlayer2(
+        engineFactory_ ? engineFactory_() : std::make_unique<MpvEngine>(PlayerSettings{}), parent);
     player->engine().setPresentationGate(presentationGate_);
     player->engine().setStartGate(startGate_);
     return player;

@@ -84,17 +84,16 @@ void TfrmMain::mnuControlStopClick(QObject* Sender) {
 
 void TfrmMain::mnuControlBeforeClick(QObject*) {
     for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i) && Players[i]->CurrentPosition() > 0) {
-            Players[i]->setCurrentPosition(Players[i]->CurrentPosition() - 1);
+        if (IsTargetWindow(i) && IsOpenWindow(i)) {
+            Players[i]->Step(-1);
         }
     }
 }
 
 void TfrmMain::mnuControlNextClick(QObject*) {
     for (int i = 0; i < kWindowCount; ++i) {
-        if (IsTargetWindow(i) && IsOpenWindow(i) &&
-            Players[i]->CurrentPosition() < Players[i]->MediaLength() - 1) {
-            Players[i]->setCurrentPosition(Players[i]->CurrentPosition() + 1);
+        if (IsTargetWindow(i) && IsOpenWindow(i)) {
+            Players[i]->Step(+1);
         }
     }
 }

@@ -36,7 +36,8 @@ namespace velarion {
 
 class MediaEngine;
 
-// Makes the engine of each new player; empty means the libmpv engine.
+// Makes the engine of each new player; empty means the libmpv engine with
+// the default PlayerSettings (the program hands it those of the environment).
 using EngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
 
 // A window message as the main window's handlers read it.

@@ -1,7 +1,6 @@
 #include "MpvEngine.h"
 
 #include "ExactSeek.h"
-#include "HardwareDecoding.h"
 #include "MpvLog.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
@@ -78,11 +77,6 @@ double mpvVolume(int hundredthsOfDecibel) {
     return std::clamp(100.0 * std::cbrt(amplitude), 0.0, 100.0);
 }
 
-const char* environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
 } // namespace
 
 void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
@@ -90,7 +84,8 @@ void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
     mpv_terminate_destroy(mpv);
 }
 
-MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {}
+MpvEngine::MpvEngine(PlayerSettings settings)
+    : settings_(std::move(settings)), startGate_(std::make_shared<StartGate>()) {}
 
 void MpvEngine::prepare() {
     if (std::exchange(prepared_, true))
@@ -101,12 +96,12 @@ void MpvEngine::prepare() {
     if (!mpv_)
         return;
     mpv_handle* mpv = mpv_.get();
-    const char* ao = environment("VELARION_AO");
-    silenceChosen_ = ao && std::strcmp(ao, "null") == 0;
     for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv, name, value);
-    mpv_set_option_string(mpv, mpvname::kHwdec, hardwareDecoding());
-    mpv_set_option_string(mpv, mpvname::kAo, ao ? ao : kDesktopAudioOutputs);
+    mpv_set_option_string(mpv, mpvname::kHwdec, settings_.hardwareDecoding.c_str());
+    mpv_set_option_string(mpv, mpvname::kAo,
+                          settings_.audioOutput.empty() ? kDesktopAudioOutputs
+                                                        : settings_.audioOutput.c_str());
     double offset = kDemuxerOffset;
     mpv_set_option(mpv, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
     demuxerOffset_ = offset;
@@ -161,9 +156,9 @@ void MpvEngine::prepare() {
         renderer_.reset();
         return;
     }
-    if (const std::size_t budget = PictureCache::budgetFromEnvironment(); budget > 0) {
-        cache_ = std::make_unique<PictureCache>(budget);
-        stepDecoder_ = std::make_unique<StepDecoder>(*cache_);
+    if (settings_.pictureCacheBytes > 0) {
+        cache_ = std::make_unique<PictureCache>(settings_.pictureCacheBytes);
+        stepDecoder_ = std::make_unique<StepDecoder>(*cache_, settings_.hardwareDecoding);
     }
     // What was asked before there was a player to ask.
     renderer_->setGate(presentationGate_);
@@ -356,21 +351,40 @@ void MpvEngine::seek(double frame) {
         seekOnClock(frame);
         return;
     }
-    // A step onto a cached frame shows it at once; libmpv seeks to it behind it.
-    const double last = std::max(0.0, facts_.frames - 1);
-    const auto from = static_cast<std::int64_t>(std::min(position_, last));
-    const auto to = static_cast<std::int64_t>(std::clamp(std::trunc(frame), 0.0, last));
-    const QImage cached = cache_ ? cache_->find(to) : QImage();
+    seekShowing(clampedFrame(static_cast<std::int64_t>(std::trunc(frame))));
+    followSteps(StepDirection::None, true);
+}
+
+void MpvEngine::step(int count) {
+    if (openState_ == EngineOpenState::Opening) {
+        pendingSeek_ = std::max(0.0, pendingSeek_.value_or(position_) + count);
+        reportPosition(*pendingSeek_);
+        return;
+    }
+    if (openState_ != EngineOpenState::Open || count == 0)
+        return;
+    // The position is the frame shown, or the one a seek is on its way to,
+    // counted by the frame index once there is one.
+    const auto from = static_cast<std::int64_t>(clampedFrame(static_cast<std::int64_t>(position_)));
+    const auto to = static_cast<std::int64_t>(clampedFrame(from + count));
+    if (to == from)
+        return;
+    if (playState_ == EnginePlayState::Playing) {
+        seekOnClock(static_cast<double>(to));
+        return;
+    }
+    seekShowing(static_cast<double>(to));
+    followSteps(count < 0 ? StepDirection::Back : StepDirection::Forward, false);
+}
+
+// A frame in the picture cache shows at once; libmpv seeks to it behind it.
+void MpvEngine::seekShowing(double frame) {
+    const QImage cached = cache_ ? cache_->find(static_cast<std::int64_t>(frame)) : QImage();
     if (!cached.isNull())
-        renderer_->showCached(cached, to);
+        renderer_->showCached(cached, static_cast<std::int64_t>(frame));
     else
         renderer_->endCached();
     seekTo(frame, !cached.isNull());
-    const bool step = std::abs(to - from) == 1;
-    followSteps(!step       ? StepDirection::None
-                : to < from ? StepDirection::Back
-                            : StepDirection::Forward,
-                !step);
 }
 
 std::int64_t MpvEngine::pictureDelay() const {
@@ -818,7 +832,7 @@ void MpvEngine::handleEndOfFile() {
 void MpvEngine::handleAudioOutput(const char* name) {
     // "null" chosen by mpv, not by us: no output could start.
     const bool silent = name && std::strcmp(name, "null") == 0;
-    if (silent && !audioFailed_ && !silenceChosen_)
+    if (silent && !audioFailed_ && settings_.audioOutput != "null")
         qCWarning(lcPlayer, "%s: no sound output could start; playing without sound",
                   opening_.path.c_str());
     audioFailed_ = silent;

@@ -5,6 +5,7 @@
 #include "FrameTiming.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
+#include "PlayerSettings.h"
 #include "ProbeThread.h"
 #include "StepWindow.h"
 
@@ -27,15 +28,11 @@ class MpvRequests;
 class PictureCache;
 class StepDecoder;
 
-// Environment: VELARION_HWDEC (HardwareDecoding.h); VELARION_AO
-// names libmpv's audio outputs instead of the desktop's ("null": no sound);
-// VELARION_PICTURE_CACHE_MIB is the budget of the pictures kept around the
-// position for frame steps.
 class MpvEngine final : public MediaEngine {
 public:
     // libmpv is set up by prepare() or the first open, not here: a window
     // shows sooner without its players' handles.
-    MpvEngine();
+    explicit MpvEngine(PlayerSettings settings);
     ~MpvEngine() override;
 
     // False when libmpv could not be set up (or not yet); every medium then
@@ -50,6 +47,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
+    void step(int count) override;
     bool atEnd() const override { return atEnd_; }
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
@@ -111,6 +109,8 @@ private:
 
     // behind: the picture is already up; libmpv may go there a little later.
     void seekTo(double frame, bool behind = false);
+    // Paused or stopped: from the picture cache at once when it holds the frame.
+    void seekShowing(double frame);
     void seekOnClock(double frame);
     void endSeekOnClock();
     void issueSeek();
@@ -147,6 +147,7 @@ private:
     void reportOpenState();
     double clampedFrame(std::int64_t frame) const;
 
+    const PlayerSettings settings_;
     std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
     std::unique_ptr<MpvRequests> requests_;
     std::unique_ptr<MpvRenderer> renderer_;
@@ -202,11 +203,10 @@ private:
     bool endDeciding_ = false;
     bool rejoinPending_ = false;
     bool wentRound_ = false;
-    bool onClock_ = false;       // halted for a seek while playing, keeping its place
-    bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
-    double speed_ = 1.0;         // as last told to mpv
-    bool unpaused_ = false;      // as last told to mpv
-    bool silenceChosen_ = false; // VELARION_AO=null
+    bool onClock_ = false;   // halted for a seek while playing, keeping its place
+    bool endOfFile_ = false; // mpv's, while its last frame waits to go up
+    double speed_ = 1.0;     // as last told to mpv
+    bool unpaused_ = false;  // as last told to mpv
     bool audioFailed_ = false;
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
     bool dropping_ = false;           // frames, as last told to mpv

@@ -4,11 +4,14 @@
 
 #include "Fixtures.h"
 #include "FrameNumber.h"
+#include "MpvEngine.h"
+#include "PlayerSettings.h"
 #include "TMediaPlayer2.h"
 
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,7 +32,9 @@ struct PlayerHarness {
     // CurrentPosition and MediaLength as read inside each play-state event.
     std::vector<std::pair<double, double>> positionsAtPlayChange;
 
-    explicit PlayerHarness(QSize size = {320, 240}) : player(new TMediaPlayer2(&window)) {
+    explicit PlayerHarness(QSize size = {320, 240},
+                           const PlayerSettings& settings = playerSettings(std::getenv))
+        : player(new TMediaPlayer2(std::make_unique<MpvEngine>(settings), &window)) {
         player->setAutoRewind(true);
         player->setAutoStart(false);
         player->setGeometry(QRect(QPoint(0, 0), size));

@@ -355,7 +355,7 @@ void MpvEngine::seek(double frame) {
         seekOnClock(frame);
         return;
     }
-    seekShowing(clampedFrame(static_cast<std::int64_t>(std::trunc(frame))));
+    seekShowing(std::clamp(std::trunc(frame), 0.0, std::max(0.0, facts_.frames - 1)));
     followSteps(StepDirection::None, true);
 }
 

@@ -18,9 +18,9 @@ BareMpv::BareMpv(QSize size, std::function<void(int)> onFrame)
     for (auto [name, value] : kEmbeddedPlayerOptions) {
         mpv_set_option_string(mpv_, name, value);
     }
-    // Where the engine asks the environment, the choice the benchmarks make
-    // for the program too: software decoding (VELARION_HWDEC=no) and the
-    // desktop's sound outputs, on bench/run's sound server.
+    // The choices the benchmarks make for the program too: software decoding
+    // (the default PlayerSettings, as VELARION_HWDEC=no) and the desktop's
+    // sound outputs, on bench/run's sound server.
     mpv_set_option_string(mpv_, mpvname::kHwdec, "no");
     mpv_set_option_string(mpv_, mpvname::kAo, kDesktopAudioOutputs);
     double offset = kDemuxerOffset;

@@ -5,6 +5,8 @@
 // velarion_bench_seek CLIP FRAMES RATE
 
 #include "Latency.h"
+#include "MpvEngine.h"
+#include "PlayerSettings.h"
 #include "TMediaPlayer2.h"
 
 #include <QApplication>
@@ -33,7 +35,6 @@ constexpr int kSettleMs = 100;
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("VELARION_HWDEC", "no", 1);
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: velarion_bench_seek CLIP FRAMES RATE\n");
@@ -45,7 +46,8 @@ int main(int argc, char** argv) {
 
     QWidget window;
     window.resize(kSize);
-    auto* player = new TMediaPlayer2(&window);
+    auto* player = new TMediaPlayer2(
+        std::make_unique<velarion::MpvEngine>(velarion::PlayerSettings{}), &window);
     player->setAutoStart(false);
     player->setGeometry(QRect(QPoint(0, 0), kSize));
     window.show();
@@ -118,12 +120,7 @@ int main(int argc, char** argv) {
             place(from);
             const int to = from + step;
             record(
-                op, i,
-                [&] {
-                    return measureWidget(*player, to, [&] {
-                        player->setCurrentPosition(player->CurrentPosition() + step);
-                    });
-                },
+                op, i, [&] { return measureWidget(*player, to, [&] { player->Step(step); }); },
                 [&] { return bare.measure(to, bareSeek(to)); });
         }
     }

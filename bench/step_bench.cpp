@@ -12,6 +12,7 @@
 #include "Latency.h"
 #include "MpvEngine.h"
 #include "PictureCache.h"
+#include "PlayerSettings.h"
 #include "TMediaPlayer2.h"
 
 #include <QApplication>
@@ -75,7 +76,8 @@ bool firstStepsAfterPause(const std::string& clip, QSize size, int step, int fra
                           std::mt19937& random, std::vector<double>& latencies) {
     QWidget window;
     window.resize(size);
-    auto* player = new TMediaPlayer2(&window);
+    auto* player = new TMediaPlayer2(
+        std::make_unique<velarion::MpvEngine>(velarion::PlayerSettings{}), &window);
     player->setAutoStart(false);
     player->setGeometry(QRect(QPoint(0, 0), size));
     window.show();
@@ -102,7 +104,7 @@ bool firstStepsAfterPause(const std::string& clip, QSize size, int step, int fra
             return false;
         }
         const int to = static_cast<int>(player->PositionFrame()) + step;
-        const double ms = measureWidget(*player, to, [&] { player->setCurrentPosition(to); });
+        const double ms = measureWidget(*player, to, [&] { player->Step(step); });
         if (ms < 0) {
             std::fprintf(stderr, "step to %d never showed\n", to);
             return false;
@@ -115,7 +117,6 @@ bool firstStepsAfterPause(const std::string& clip, QSize size, int step, int fra
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("VELARION_HWDEC", "no", 1);
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: velarion_bench_step CLIP FRAMES RATE\n");
@@ -130,15 +131,17 @@ int main(int argc, char** argv) {
     for (QSize size : {QSize(640, 480), QSize(1920, 1080)}) {
         QWidget window;
         window.resize(size);
-        auto* player = new TMediaPlayer2(&window);
+        auto* player = new TMediaPlayer2(
+            std::make_unique<velarion::MpvEngine>(velarion::PlayerSettings{}), &window);
         player->setAutoStart(false);
         player->setGeometry(QRect(QPoint(0, 0), size));
         window.show();
-        const auto& cache = *dynamic_cast<MpvEngine&>(player->engine()).pictureCache();
         if (measureWidget(*player, 0, [&] { player->setFileName(clip); }) < 0) {
             std::fprintf(stderr, "%s did not open\n", clip.c_str());
             return 1;
         }
+        // Made with libmpv's player, at the open.
+        const auto& cache = *dynamic_cast<MpvEngine&>(player->engine()).pictureCache();
         if (player->lastFrame().size() != size) {
             std::fprintf(stderr, "rendered at %dx%d, not %dx%d (screen too small?)\n",
                          player->lastFrame().width(), player->lastFrame().height(), size.width(),
@@ -160,9 +163,7 @@ int main(int argc, char** argv) {
                 for (int i = 0; i < kSteps; ++i) {
                     waitUntil(begin + i * kStepMs);
                     const int to = static_cast<int>(player->CurrentPosition()) + step;
-                    const double ms = measureWidget(*player, to, [&] {
-                        player->setCurrentPosition(player->CurrentPosition() + step);
-                    });
+                    const double ms = measureWidget(*player, to, [&] { player->Step(step); });
                     if (ms < 0) {
                         std::fprintf(stderr, "step to %d never showed\n", to);
                         return 1;

@@ -2,6 +2,8 @@
 #include "ControlDispatcher.h"
 #include "ControlServer.h"
 #include "MainUnit.h"
+#include "ModuleEngine.h"
+#include "PlayerSettings.h"
 #include "QtTranslations.h"
 #include "SingleInstance.h"
 #include "TApplication.h"
@@ -89,7 +91,9 @@ int main(int argc, char** argv) {
         std::chrono::milliseconds(1500));
 
     try {
-        TfrmMain frmMain({}, std::move(params));
+        TfrmMain frmMain([settings = playerSettings(
+                              std::getenv)] { return std::make_unique<ModuleEngine>(settings); },
+                         std::move(params));
         mainForm = &frmMain;
         SetWindowIconAfterFirstPaint(frmMain, QStringLiteral(":/icons"));
         frmMain.show();

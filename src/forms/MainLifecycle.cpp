@@ -6,6 +6,7 @@
 #include "Extensions.h"
 #include "MainUnit.h"
 #include "MediaEngine.h"
+#include "ModuleEngine.h"
 #include "Pictures.h"
 #include "StateDump.h"
 #include "VirtualKey.h"
@@ -102,8 +103,9 @@ TfrmMain::~TfrmMain() {
 }
 
 TMediaPlayer2* TfrmMain::NewPlayer(QWidget* parent) {
-    auto* player =
-        engineFactory_ ? new TMediaPlayer2(engineFactory_(), parent) : new TMediaPlayer2(parent);
+    auto* player = new TMediaPlayer2(
+        engineFactory_ ? engineFactory_() : std::make_unique<ModuleEngine>(PlayerSettings{}),
+        parent);
     player->engine().setPresentationGate(presentationGate_);
     player->engine().setStartGate(startGate_);
     return player;

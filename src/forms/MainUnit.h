@@ -37,7 +37,8 @@ namespace velarion {
 
 class MediaEngine;
 
-// Makes the engine of each new player; empty means the libmpv engine.
+// Makes the engine of each new player; empty means the libmpv engine with
+// the default PlayerSettings (the program hands it those of the environment).
 using EngineFactory = std::function<std::unique_ptr<MediaEngine>()>;
 
 // Files dropped onto the main window, as path bytes, and the drop point in

@@ -4,9 +4,10 @@
 
 namespace velarion {
 class MediaEngine;
+struct PlayerSettings;
 } // namespace velarion
 
-extern "C" velarion::MediaEngine* velarion_make_engine();
+extern "C" velarion::MediaEngine* velarion_make_engine(const velarion::PlayerSettings* settings);
 
 namespace velarion {
 using MakeEngine = decltype(&velarion_make_engine);

@@ -127,6 +127,22 @@ void FakeEngine::seek(double frame) {
         listener_->engineFrameReady();
 }
 
+void FakeEngine::step(int count) {
+    calls_.push_back("step " + std::to_string(count));
+    if (openState_ == EngineOpenState::Opening) {
+        pendingSeek_ = std::max(0.0, pendingSeek_.value_or(position_) + count);
+        setPosition(*pendingSeek_);
+    }
+    if (openState_ != EngineOpenState::Open)
+        return;
+    const double to = std::clamp(position_ + count, 0.0, lastFrame());
+    if (to == position_)
+        return;
+    setPosition(to);
+    if (listener_)
+        listener_->engineFrameReady();
+}
+
 void FakeEngine::setMute(bool mute) {
     calls_.push_back(mute ? "mute 1" : "mute 0");
     muted_ = mute;

@@ -57,6 +57,9 @@ private:
 // - seek(frame) clamps to 0..frames - 1, truncates to a whole frame and
 //   reports the position at once; the play state is kept. While opening, the
 //   open ends on that frame.
+// - step(count) moves count frames from the position, clamped as seek is;
+//   at a limit it does nothing. While opening it moves the frame the open
+//   ends on.
 // - play() at the end (played to the last frame) rewinds to 0 first when
 //   AutoRewind is on, and does nothing when it is off.
 // - close() reports Stopped (if it was not) and Closed; position and facts
@@ -76,6 +79,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
+    void step(int count) override;
     bool atEnd() const override { return atEnd_; }
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
@@ -90,7 +94,7 @@ public:
     void advance(int frames);
 
     // The calls received, in order, one string each: "open <path>", "close",
-    // "play", "pause", "stop", "seek <frame>", "mute 0|1", "volume <n>",
+    // "play", "pause", "stop", "seek <frame>", "step <count>", "mute 0|1", "volume <n>",
     // "autostart 0|1", "autorewind 0|1". Render sizes are not recorded.
     const std::vector<std::string>& calls() const { return calls_; }
     void clearCalls() { calls_.clear(); }

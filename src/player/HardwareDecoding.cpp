@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 namespace velarion {
@@ -15,10 +14,6 @@ const char* hardwareDecoding(const char* choice, const std::string& devices) {
         if (::access((devices + "/" + node).c_str(), F_OK) == 0)
             return "auto-safe";
     return "no";
-}
-
-const char* hardwareDecoding() {
-    return hardwareDecoding(std::getenv("VELARION_HWDEC"));
 }
 
 } // namespace velarion

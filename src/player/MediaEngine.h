@@ -52,7 +52,7 @@ protected:
 };
 
 // The engine is driven from the main thread. While a medium is opening, play,
-// pause, stop and seek are remembered and applied once it is open.
+// pause, stop, seek and step are remembered and applied once it is open.
 class MediaEngine {
 public:
     virtual ~MediaEngine() = default;
@@ -73,6 +73,10 @@ public:
     virtual void pause() = 0;
     virtual void stop() = 0;             // halts and keeps the position
     virtual void seek(double frame) = 0; // exact; clamped to 0..frames - 1; reported at once
+    // count frames on (back when negative) from the frame shown, or from the
+    // one a seek or step is on its way to; clamped as seek is, and nothing
+    // happens when that leaves the frame where it is.
+    virtual void step(int count) = 0;
     // The medium has played to its end and stopped there; a seek, an open or
     // a close ends that. Stopping on the last frame is not the end.
     virtual bool atEnd() const = 0;

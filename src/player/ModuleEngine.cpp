@@ -45,7 +45,8 @@ std::string ProgramEngineModule() {
     return VELARION_ENGINE_BUILT;
 }
 
-ModuleEngine::ModuleEngine(std::string modulePath) : modulePath_(std::move(modulePath)) {}
+ModuleEngine::ModuleEngine(PlayerSettings settings, std::string modulePath)
+    : settings_(std::move(settings)), modulePath_(std::move(modulePath)) {}
 
 ModuleEngine::~ModuleEngine() = default;
 
@@ -58,7 +59,7 @@ bool ModuleEngine::load() {
         waiting_.clear();
         return false;
     }
-    engine_.reset(make());
+    engine_.reset(make(&settings_));
     for (Call& call : std::exchange(waiting_, {}))
         call(*engine_);
     return true;
@@ -159,6 +160,11 @@ void ModuleEngine::stop() {
 void ModuleEngine::seek(double frame) {
     if (engine_)
         engine_->seek(frame);
+}
+
+void ModuleEngine::step(int count) {
+    if (engine_)
+        engine_->step(count);
 }
 
 bool ModuleEngine::atEnd() const {

@@ -8,6 +8,7 @@
 // module every open fails, as an open of a file that cannot play does.
 
 #include "MediaEngine.h"
+#include "PlayerSettings.h"
 
 #include <QObject>
 
@@ -25,7 +26,7 @@ std::string ProgramEngineModule();
 
 class ModuleEngine final : public MediaEngine {
 public:
-    explicit ModuleEngine(std::string modulePath = ProgramEngineModule());
+    explicit ModuleEngine(PlayerSettings settings, std::string modulePath = ProgramEngineModule());
     ~ModuleEngine() override;
 
     void setListener(MediaEngineListener* listener) override;
@@ -36,6 +37,7 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
+    void step(int count) override;
     bool atEnd() const override;
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
@@ -58,6 +60,7 @@ private:
     void pass(Call call);
     void failOpen(const std::string& path);
 
+    const PlayerSettings settings_;
     const std::string modulePath_;
     std::unique_ptr<MediaEngine> engine_;
     bool unavailable_ = false;

@@ -1,7 +1,6 @@
 #include "MpvEngine.h"
 
 #include "ExactSeek.h"
-#include "HardwareDecoding.h"
 #include "MpvLog.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
@@ -78,11 +77,6 @@ double mpvVolume(int hundredthsOfDecibel) {
     return std::clamp(100.0 * std::cbrt(amplitude), 0.0, 100.0);
 }
 
-const char* environment(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value ? value : nullptr;
-}
-
 } // namespace
 
 void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
@@ -90,7 +84,8 @@ void MpvEngine::HandleDestroyer::operator()(mpv_handle* mpv) const {
     mpv_terminate_destroy(mpv);
 }
 
-MpvEngine::MpvEngine() : startGate_(std::make_shared<StartGate>()) {}
+MpvEngine::MpvEngine(PlayerSettings settings)
+    : settings_(std::move(settings)), startGate_(std::make_shared<StartGate>()) {}
 
 void MpvEngine::prepare() {
     if (std::exchange(prepared_, true))
@@ -101,12 +96,12 @@ void MpvEngine::prepare() {
     if (!mpv_)
         return;
     mpv_handle* mpv = mpv_.get();
-    const char* ao = environment("VELARION_AO");
-    silenceChosen_ = ao && std::strcmp(ao, "null") == 0;
     for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv, name, value);
-    mpv_set_option_string(mpv, mpvname::kHwdec, hardwareDecoding());
-    mpv_set_option_string(mpv, mpvname::kAo, ao ? ao : kDesktopAudioOutputs);
+    mpv_set_option_string(mpv, mpvname::kHwdec, settings_.hardwareDecoding.c_str());
+    mpv_set_option_string(mpv, mpvname::kAo,
+                          settings_.audioOutput.empty() ? kDesktopAudioOutputs
+                                                        : settings_.audioOutput.c_str());
     double offset = kDemuxerOffset;
     mpv_set_option(mpv, mpvname::kHrSeekDemuxerOffset, MPV_FORMAT_DOUBLE, &offset);
     demuxerOffset_ = offset;
@@ -161,9 +156,9 @@ void MpvEngine::prepare() {
         renderer_.reset();
         return;
     }
-    if (const std::size_t budget = PictureCache::budgetFromEnvironment(); budget > 0) {
-        cache_ = std::make_unique<PictureCache>(budget);
-        stepDecoder_ = std::make_unique<StepDecoder>(*cache_);
+    if (settings_.pictureCacheBytes > 0) {
+        cache_ = std::make_unique<PictureCache>(settings_.pictureCacheBytes);
+        stepDecoder_ = std::make_unique<StepDecoder>(*cache_, settings_.hardwareDecoding);
     }
     // What was asked before there was a player to ask.
     renderer_->setGate(presentationGate_);
@@ -189,7 +184,7 @@ void MpvEngine::setListener(MediaEngineListener* listener) {
 void MpvEngine::open(const std::string& path) {
     prepare();
     const std::uint64_t generation = ++generation_;
-    cancelHeldStart();
+    resetPhases();
     probe_.reset();
     indexing_.reset();
     pendingIndex_.reset();
@@ -198,12 +193,6 @@ void MpvEngine::open(const std::string& path) {
     fileIsOurs_ = false;
     facts_ = {};
     position_ = 0;
-    atEnd_ = false;
-    endOfFile_ = false;
-    seekPending_ = false;
-    seekDeferred_ = false;
-    awaitingSeekStart_ = false;
-    awaitingRestart_ = false;
     pendingSeek_.reset();
     wanted_ = autoStart_ ? EnginePlayState::Playing : EnginePlayState::Stopped;
     if (stepDecoder_)
@@ -245,7 +234,7 @@ void MpvEngine::open(const std::string& path) {
 
 void MpvEngine::close() {
     ++generation_;
-    cancelHeldStart();
+    resetPhases();
     probe_.reset();
     indexing_.reset();
     pendingIndex_.reset();
@@ -257,10 +246,6 @@ void MpvEngine::close() {
     if (renderer_)
         renderer_->clear();
     facts_ = {};
-    atEnd_ = false;
-    endOfFile_ = false;
-    seekPending_ = false;
-    seekDeferred_ = false;
     setPlayState(EnginePlayState::Stopped);
     reportPosition(0);
     openState_ = EngineOpenState::Closed;
@@ -272,32 +257,46 @@ void MpvEngine::play() {
     if (openState_ == EngineOpenState::Opening) {
         // Players whose next files open together start together.
         wanted_ = EnginePlayState::Playing;
-        if (!startHeld_)
+        if (!startHeld())
             holdStart();
         return;
     }
     if (openState_ != EngineOpenState::Open)
         return;
-    if (atEnd_) {
+    switch (end_) {
+    case EndPhase::Deciding: // going round: the first frame rejoins the window's clock
+    case EndPhase::AtEnd:
         if (!autoRewind_)
             return;
-        seekTo(0);
-        if (endDeciding_) {
-            rejoinPending_ = true;
-            wentRound_ = true;
-            renderer_->rejoin(0);
+        {
+            const bool deciding = end_ == EndPhase::Deciding;
+            seekTo(0);
+            if (deciding) {
+                on(RejoinEvent::GoRound);
+                renderer_->rejoin(0);
+            }
         }
+        break;
+    case EndPhase::Before:
+    case EndPhase::LastFrameDue:
+    case EndPhase::LeftDeciding:
+        break;
     }
     if (stepDecoder_)
         stepDecoder_->idle();
-    if (seekDeferred_)
+    if (seek_ == SeekPhase::Deferred)
         issueSeek();
     // From a pause, a start waits for the frame that a seek is still fetching.
-    if (!startHeld_) {
-        if (playState_ != EnginePlayState::Playing && seekPending_)
+    switch (start_) {
+    case StartPhase::Free:
+        if (playState_ != EnginePlayState::Playing && seekPending())
             holdStart();
         else
             setPause(false);
+        break;
+    case StartPhase::Held:
+    case StartPhase::HeldOnClock:
+        break;
     }
     setPlayState(EnginePlayState::Playing);
 }
@@ -320,7 +319,7 @@ void MpvEngine::halt(EnginePlayState state) {
         return;
     // Read while the player still has its place on the clock.
     const std::int64_t onScreen = renderer_->dueFrame();
-    const bool onClock = onClock_;
+    const bool onClock = start_ == StartPhase::HeldOnClock;
     cancelHeldStart();
     if (playState_ == EnginePlayState::Playing && (unpaused_ || onClock)) {
         // mpv has decoded past the frame on the screen: the picture stays
@@ -330,7 +329,7 @@ void MpvEngine::halt(EnginePlayState state) {
         // frame old); a player late on the window's clock lands where the
         // clock is.
         const double shown =
-            onScreen >= 0 && (!seekPending_ || onClock) ? clampedFrame(onScreen) : position_;
+            onScreen >= 0 && (!seekPending() || onClock) ? clampedFrame(onScreen) : position_;
         renderer_->setHeld(true);
         setPause(true);
         seekTo(shown);
@@ -356,21 +355,40 @@ void MpvEngine::seek(double frame) {
         seekOnClock(frame);
         return;
     }
-    // A step onto a cached frame shows it at once; libmpv seeks to it behind it.
-    const double last = std::max(0.0, facts_.frames - 1);
-    const auto from = static_cast<std::int64_t>(std::min(position_, last));
-    const auto to = static_cast<std::int64_t>(std::clamp(std::trunc(frame), 0.0, last));
-    const QImage cached = cache_ ? cache_->find(to) : QImage();
+    seekShowing(std::clamp(std::trunc(frame), 0.0, std::max(0.0, facts_.frames - 1)));
+    followSteps(StepDirection::None, true);
+}
+
+void MpvEngine::step(int count) {
+    if (openState_ == EngineOpenState::Opening) {
+        pendingSeek_ = std::max(0.0, pendingSeek_.value_or(position_) + count);
+        reportPosition(*pendingSeek_);
+        return;
+    }
+    if (openState_ != EngineOpenState::Open || count == 0)
+        return;
+    // The position is the frame shown, or the one a seek is on its way to,
+    // counted by the frame index once there is one.
+    const auto from = static_cast<std::int64_t>(clampedFrame(static_cast<std::int64_t>(position_)));
+    const auto to = static_cast<std::int64_t>(clampedFrame(from + count));
+    if (to == from)
+        return;
+    if (playState_ == EnginePlayState::Playing) {
+        seekOnClock(static_cast<double>(to));
+        return;
+    }
+    seekShowing(static_cast<double>(to));
+    followSteps(count < 0 ? StepDirection::Back : StepDirection::Forward, false);
+}
+
+// A frame in the picture cache shows at once; libmpv seeks to it behind it.
+void MpvEngine::seekShowing(double frame) {
+    const QImage cached = cache_ ? cache_->find(static_cast<std::int64_t>(frame)) : QImage();
     if (!cached.isNull())
-        renderer_->showCached(cached, to);
+        renderer_->showCached(cached, static_cast<std::int64_t>(frame));
     else
         renderer_->endCached();
     seekTo(frame, !cached.isNull());
-    const bool step = std::abs(to - from) == 1;
-    followSteps(!step       ? StepDirection::None
-                : to < from ? StepDirection::Back
-                            : StepDirection::Forward,
-                !step);
 }
 
 std::int64_t MpvEngine::pictureDelay() const {
@@ -416,7 +434,7 @@ QImage MpvEngine::sourcePicture() const {
         return {};
     // libmpv's frame is the one on the picture unless a seek is still on its
     // way there: a pause holds the picture while libmpv seeks back to it.
-    if (seekPending_ && (renderer_->held() || renderer_->shownFrame() != seekShown_))
+    if (seekPending() && (renderer_->held() || renderer_->shownFrame() != seekShown_))
         return {};
     const char* args[] = {"screenshot-raw", "video", nullptr};
     mpv_node result{};
@@ -463,7 +481,7 @@ QImage MpvEngine::sourcePicture() const {
 std::int64_t MpvEngine::shownFrame() const {
     if (!renderer_)
         return -1;
-    return seekPending_ ? renderer_->cachedFrame() : renderer_->shownFrame();
+    return seekPending() ? renderer_->cachedFrame() : renderer_->shownFrame();
 }
 
 void MpvEngine::setPresentationGate(std::shared_ptr<PresentationGate> gate) {
@@ -529,8 +547,7 @@ void MpvEngine::handleEvent(const mpv_event& event) {
         getProperty(mpvname::kTrackList, MPV_FORMAT_NODE, replyData(kReplyTracks, generation_));
         break;
     case MPV_EVENT_SEEK:
-        if (std::exchange(awaitingSeekStart_, false))
-            awaitingRestart_ = true;
+        on(SeekEvent::Begin);
         break;
     case MPV_EVENT_PLAYBACK_RESTART:
         handlePlaybackRestart();
@@ -590,12 +607,12 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
         if (generation != (seekGeneration_ & kGenerationMask))
             return;
         if (ok)
-            awaitingSeekStart_ = true;
+            on(SeekEvent::Accept);
         else
             seekLanded();
         return;
     case kReplySeekCheck: {
-        if (generation != (seekGeneration_ & kGenerationMask) || !seekPending_ ||
+        if (generation != (seekGeneration_ & kGenerationMask) || !seekPending() ||
             openState_ != EngineOpenState::Open)
             return;
         const auto* property = static_cast<const mpv_event_property*>(event.data);
@@ -609,7 +626,7 @@ void MpvEngine::handleReply(std::uint64_t userdata, const mpv_event& event) {
     case kReplyEndCheck: {
         // The end may have come while the seek was still being checked.
         const auto* property = static_cast<const mpv_event_property*>(event.data);
-        if (generation == (seekGeneration_ & kGenerationMask) && ok && !seekPending_ &&
+        if (generation == (seekGeneration_ & kGenerationMask) && ok && !seekPending() &&
             property->format == MPV_FORMAT_FLAG && *static_cast<const int*>(property->data))
             handleEndReached();
         return;
@@ -698,22 +715,31 @@ void MpvEngine::handlePlaybackRestart() {
         opening_.renderTicket = renderer_->requestRender();
         return;
     }
-    if (openState_ != EngineOpenState::Open || !awaitingRestart_)
+    if (openState_ != EngineOpenState::Open)
         return;
-    // Without a picture there is no frame to check. Later restarts (mpv's own
-    // retries) are checked too, until one lands.
-    if (facts_.width == 0)
-        seekLanded();
-    else
-        getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE,
-                    replyData(kReplySeekCheck, seekGeneration_));
+    switch (seek_) {
+    case SeekPhase::Begun:
+        // Without a picture there is no frame to check. Later restarts (mpv's
+        // own retries) are checked too, until one lands.
+        if (facts_.width == 0)
+            seekLanded();
+        else
+            getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE,
+                        replyData(kReplySeekCheck, seekGeneration_));
+        break;
+    case SeekPhase::Idle:
+    case SeekPhase::Deferred:
+    case SeekPhase::Requested:
+    case SeekPhase::Accepted: // the restart of an earlier seek
+        break;
+    }
 }
 
 // While playing, the position is the frame on the picture, which the
 // renderer counts; without a picture it is mpv's time.
 void MpvEngine::handleTimePos(double time) {
     if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
-        seekPending_ || atEnd_ || facts_.width != 0)
+        seekPending() || atEnd() || facts_.width != 0)
         return;
     const double frame = clampedFrame(clock_.frameAt(time));
     if (frame != position_)
@@ -722,7 +748,7 @@ void MpvEngine::handleTimePos(double time) {
 
 void MpvEngine::followPicture() {
     if (!renderer_ || openState_ != EngineOpenState::Open ||
-        playState_ != EnginePlayState::Playing || seekPending_ || atEnd_)
+        playState_ != EnginePlayState::Playing || seekPending() || atEnd())
         return;
     const std::int64_t shown = renderer_->shownFrame();
     if (shown >= 0 && shown != position_)
@@ -800,17 +826,18 @@ void MpvEngine::followClock() {
 // goes up, or a few frame periods later if it never does.
 void MpvEngine::handleEndOfFile() {
     const std::int64_t shown = renderer_ ? renderer_->shownFrame() : -1;
-    if (facts_.width == 0 || shown < 0 || shown >= facts_.frames - 1 || endOfFile_) {
+    if (facts_.width == 0 || shown < 0 || shown >= facts_.frames - 1 ||
+        end_ == EndPhase::LastFrameDue) {
         handleEndReached();
         return;
     }
-    endOfFile_ = true;
+    on(EndEvent::FileEnded);
     // The frames before the end may still be on their way up: a busy
     // machine's render thread can be a second behind its decoder.
     const auto patience = std::chrono::milliseconds(
         std::max<std::int64_t>(1000, std::llround(10000 / facts_.frameRate)));
     QTimer::singleShot(patience, &pump_, [this, open = generation_, seek = seekGeneration_] {
-        if (endOfFile_ && open == generation_ && seek == seekGeneration_)
+        if (end_ == EndPhase::LastFrameDue && open == generation_ && seek == seekGeneration_)
             handleEndReached();
     });
 }
@@ -818,7 +845,7 @@ void MpvEngine::handleEndOfFile() {
 void MpvEngine::handleAudioOutput(const char* name) {
     // "null" chosen by mpv, not by us: no output could start.
     const bool silent = name && std::strcmp(name, "null") == 0;
-    if (silent && !audioFailed_ && !silenceChosen_)
+    if (silent && !audioFailed_ && settings_.audioOutput != "null")
         qCWarning(lcPlayer, "%s: no sound output could start; playing without sound",
                   opening_.path.c_str());
     audioFailed_ = silent;
@@ -835,17 +862,15 @@ void MpvEngine::handleDropCount(int counter, std::int64_t count) {
 
 void MpvEngine::handleEndReached() {
     if (openState_ != EngineOpenState::Open || playState_ != EnginePlayState::Playing ||
-        seekPending_)
+        seekPending())
         return;
-    atEnd_ = true;
-    endOfFile_ = false;
-    endDeciding_ = true;
+    on(EndEvent::Reach);
     setPause(true); // as mpv is at the end: its clock stops
     // The last frame that went up, which the probe's count may not reach.
     const std::int64_t shown = facts_.width != 0 ? renderer_->shownFrame() : -1;
     reportPosition(shown >= 0 ? clampedFrame(shown) : std::max(0.0, facts_.frames - 1));
     setPlayState(EnginePlayState::Stopped);
-    endDeciding_ = false;
+    on(EndEvent::Decide);
     updateLock();
 }
 
@@ -854,10 +879,18 @@ void MpvEngine::onRendered(std::uint64_t ticket, bool newFrame) {
         followPicture();
         followClock();
     }
-    if (rejoinPending_ && !renderer_->rejoining()) {
-        rejoinPending_ = false;
-        if (startHeld_)
-            startGate_->check();
+    switch (rejoin_) {
+    case RejoinPhase::FrameDue:
+    case RejoinPhase::FrameDueStarted:
+        if (!renderer_->rejoining()) {
+            on(RejoinEvent::FrameUp);
+            if (startHeld())
+                startGate_->check();
+        }
+        break;
+    case RejoinPhase::None:
+    case RejoinPhase::StartDue:
+        break;
     }
     if (openState_ != EngineOpenState::Opening || opening_.renderTicket == 0 ||
         ticket < opening_.renderTicket)
@@ -928,10 +961,10 @@ void MpvEngine::finishOpening() {
     }
     if (wanted_ != EnginePlayState::Playing)
         followSteps(StepDirection::None, true);
-    if (wanted_ == EnginePlayState::Playing && !startHeld_)
+    if (wanted_ == EnginePlayState::Playing && !startHeld())
         setPause(false);
     setPlayState(wanted_);
-    if (startHeld_)
+    if (startHeld())
         startGate_->check();
     if (generation == generation_)
         reportOpenState();
@@ -972,13 +1005,13 @@ void MpvEngine::onIndexed(std::uint64_t generation, std::shared_ptr<const FrameI
 }
 
 void MpvEngine::adoptIndex() {
-    if (pendingIndex_ && playState_ != EnginePlayState::Playing && !seekPending_)
+    if (pendingIndex_ && playState_ != EnginePlayState::Playing && !seekPending())
         getProperty(mpvname::kTimePos, MPV_FORMAT_DOUBLE, replyData(kReplyIndexTime, generation_));
 }
 
 void MpvEngine::adoptIndexAt(double time) {
     // Something moved since it asked: it asks again once it rests.
-    if (!pendingIndex_ || playState_ == EnginePlayState::Playing || seekPending_)
+    if (!pendingIndex_ || playState_ == EnginePlayState::Playing || seekPending())
         return;
     const FrameIndex& index = *pendingIndex_;
     const double rate = index.averageRate();
@@ -1003,7 +1036,7 @@ void MpvEngine::adoptIndexAt(double time) {
 
 void MpvEngine::failOpening(const char* reason) {
     qCWarning(lcPlayer, "%s: cannot play: %s", opening_.path.c_str(), reason);
-    cancelHeldStart();
+    resetPhases();
     command({mpvname::kStop}, kReplyNone, kFileRequest);
     if (stepDecoder_)
         stepDecoder_->close();
@@ -1022,10 +1055,8 @@ void MpvEngine::failOpening(const char* reason) {
 
 void MpvEngine::seekTo(double frame, bool behind) {
     const double target = std::clamp(std::trunc(frame), 0.0, std::max(0.0, facts_.frames - 1));
-    atEnd_ = false;
-    endOfFile_ = false;
-    rejoinPending_ = false;
-    wentRound_ = false;
+    on(EndEvent::Leave);
+    on(RejoinEvent::Leave);
     reportPosition(target);
     seekShown_ = static_cast<std::int64_t>(target);
     renderer_->expectFrame(seekShown_);
@@ -1043,20 +1074,21 @@ void MpvEngine::seekTo(double frame, bool behind) {
 // its offset to it.
 void MpvEngine::seekOnClock(double frame) {
     const double from = position_;
-    onClock_ = true;
+    const bool held = startHeld();
+    on(StartEvent::SeekOnClock);
     setPause(true);
     // Every player that seeks at this moment puts its new frame up as they start.
     renderer_->setHeld(true);
     seekTo(frame);
     renderer_->shift(seekShown_ - static_cast<std::int64_t>(from), seekShown_ + 1);
-    if (!startHeld_)
+    if (!held)
         holdStart();
 }
 
-// Its picture goes up now if the seek has landed, else as it lands; so does
-// the end, if the seek went there.
+// No longer halted on the clock, its picture goes up now if the seek has
+// landed, else as it lands; so does the end, if the seek went there.
 void MpvEngine::endSeekOnClock() {
-    if (!std::exchange(onClock_, false) || !renderer_ || seekPending_)
+    if (!renderer_ || seekPending())
         return;
     renderer_->anchor(seekShown_);
     renderer_->setHeld(false);
@@ -1067,14 +1099,12 @@ void MpvEngine::endSeekOnClock() {
 // decoding again from the key frame, taking the processor from the cache's
 // decoder. libmpv goes to the frame once the steps pause.
 void MpvEngine::deferSeek() {
-    seekPending_ = true;
-    seekDeferred_ = true;
-    awaitingSeekStart_ = false;
-    awaitingRestart_ = false;
+    on(SeekEvent::Defer);
     ++seekGeneration_; // what an earlier seek still reports is not this one's
     updateLock();
     QTimer::singleShot(kDeferredSeekMs, &pump_, [this, token = seekGeneration_] {
-        if (!seekDeferred_ || seekGeneration_ != token || openState_ != EngineOpenState::Open)
+        if (seek_ != SeekPhase::Deferred || seekGeneration_ != token ||
+            openState_ != EngineOpenState::Open)
             return;
         issueSeek();
         if (stepDecoder_)
@@ -1084,10 +1114,7 @@ void MpvEngine::deferSeek() {
 
 void MpvEngine::issueSeek() {
     const ExactSeek seek(clock_.timeOf(seekShown_));
-    seekPending_ = true;
-    seekDeferred_ = false;
-    awaitingSeekStart_ = false;
-    awaitingRestart_ = false;
+    on(SeekEvent::Request);
     updateLock();
     command({seek.args()[0], seek.args()[1], seek.args()[2]},
             replyData(kReplySeek, ++seekGeneration_), kSeekRequest);
@@ -1114,19 +1141,18 @@ void MpvEngine::retrySeek() {
 }
 
 void MpvEngine::seekLanded() {
-    seekPending_ = false;
-    awaitingSeekStart_ = false;
-    awaitingRestart_ = false;
+    on(SeekEvent::Land);
     // Halted on the clock, the picture waits for the start (seekOnClock).
-    if (renderer_ && !onClock_) {
+    const bool onClock = start_ == StartPhase::HeldOnClock;
+    if (renderer_ && !onClock) {
         if (!unpaused_)
             renderer_->anchor(seekShown_);
         renderer_->setHeld(false);
     }
     updateLock();
-    if (!onClock_)
+    if (!onClock)
         checkEnd();
-    if (startHeld_)
+    if (startHeld())
         startGate_->check();
     adoptIndex();
 }
@@ -1146,14 +1172,18 @@ void MpvEngine::setDemuxerOffset(double seconds) {
 }
 
 void MpvEngine::holdStart() {
-    startHeld_ = true;
+    on(StartEvent::Hold);
     startGate_->hold(
         this,
-        [this] { return openState_ == EngineOpenState::Open && !seekPending_ && !rejoinPending_; },
         [this] {
-            startHeld_ = false;
-            wentRound_ = false;
-            endSeekOnClock();
+            return openState_ == EngineOpenState::Open && !seekPending() && !rejoinPending();
+        },
+        [this] {
+            const bool onClock = start_ == StartPhase::HeldOnClock;
+            on(StartEvent::Release);
+            on(RejoinEvent::Start);
+            if (onClock)
+                endSeekOnClock();
             if (openState_ == EngineOpenState::Open)
                 setPause(false);
         });
@@ -1161,30 +1191,43 @@ void MpvEngine::holdStart() {
 
 void MpvEngine::followSteps(StepDirection direction, bool cancel) {
     if (stepDecoder_ && openState_ == EngineOpenState::Open && facts_.width > 0)
-        stepDecoder_->follow(seekPending_
+        stepDecoder_->follow(seekPending()
                                  ? seekShown_
                                  : static_cast<std::int64_t>(clampedFrame(renderer_->shownFrame())),
                              direction, cancel);
 }
 
 void MpvEngine::cancelHeldStart() {
-    rejoinPending_ = false; // a rewind's start goes with it
-    wentRound_ = false;
-    endSeekOnClock();
-    if (!startHeld_)
+    on(RejoinEvent::Leave); // a rewind's start goes with it
+    const StartPhase was = start_;
+    on(StartEvent::Cancel);
+    switch (was) {
+    case StartPhase::Free:
         return;
-    startHeld_ = false;
+    case StartPhase::HeldOnClock:
+        endSeekOnClock();
+        break;
+    case StartPhase::Held:
+        break;
+    }
     startGate_->cancel(this);
+}
+
+void MpvEngine::resetPhases() {
+    cancelHeldStart();
+    on(SeekEvent::Reset);
+    on(EndEvent::Reset);
 }
 
 void MpvEngine::updateLock() {
     if (!renderer_)
         return;
-    if (endDeciding_)
+    // While the window decides at the end, the player keeps its place.
+    if (end_ == EndPhase::Deciding || end_ == EndPhase::LeftDeciding)
         return;
-    const bool locked =
-        openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
-        (rejoinPending_ || wentRound_ || onClock_ || (unpaused_ && !seekPending_ && !atEnd_));
+    const bool locked = openState_ == EngineOpenState::Open && facts_.frameRate > 0 &&
+                        (rejoin_ != RejoinPhase::None || start_ == StartPhase::HeldOnClock ||
+                         (unpaused_ && !seekPending() && !atEnd()));
     renderer_->setLocked(locked, clock_, static_cast<std::int64_t>(facts_.frames) - 1);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The production engine: one libmpv player, rendering in software.
 
+#include "EnginePhases.h"
 #include "FrameIndexThread.h"
 #include "FrameTiming.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
+#include "PlayerSettings.h"
 #include "ProbeThread.h"
 #include "StepWindow.h"
 
@@ -27,15 +29,11 @@ class MpvRequests;
 class PictureCache;
 class StepDecoder;
 
-// Environment: VELARION_HWDEC (HardwareDecoding.h); VELARION_AO
-// names libmpv's audio outputs instead of the desktop's ("null": no sound);
-// VELARION_PICTURE_CACHE_MIB is the budget of the pictures kept around the
-// position for frame steps.
 class MpvEngine final : public MediaEngine {
 public:
     // libmpv is set up by prepare() or the first open, not here: a window
     // shows sooner without its players' handles.
-    MpvEngine();
+    explicit MpvEngine(PlayerSettings settings);
     ~MpvEngine() override;
 
     // False when libmpv could not be set up (or not yet); every medium then
@@ -50,7 +48,8 @@ public:
     void pause() override;
     void stop() override;
     void seek(double frame) override;
-    bool atEnd() const override { return atEnd_; }
+    void step(int count) override;
+    bool atEnd() const override { return end_ == EndPhase::Deciding || end_ == EndPhase::AtEnd; }
     void setMute(bool mute) override;
     void setVolume(int hundredthsOfDecibel) override;
     void setAutoStart(bool on) override;
@@ -111,6 +110,8 @@ private:
 
     // behind: the picture is already up; libmpv may go there a little later.
     void seekTo(double frame, bool behind = false);
+    // Paused or stopped: from the picture cache at once when it holds the frame.
+    void seekShowing(double frame);
     void seekOnClock(double frame);
     void endSeekOnClock();
     void issueSeek();
@@ -136,6 +137,8 @@ private:
     // was started together with it) has landed; see StartGate.
     void holdStart();
     void cancelHeldStart();
+    // Open, close and a failed open: no seek, no end, no start held.
+    void resetPhases();
     // kind: a waiting request of the same kind is dropped for this one (MpvRequests).
     void command(std::initializer_list<const char*> args, std::uint64_t userdata, const char* kind);
     // The picture cache moves with the position while not playing.
@@ -147,6 +150,17 @@ private:
     void reportOpenState();
     double clampedFrame(std::int64_t frame) const;
 
+    void on(SeekEvent event) { seek_ = next(seek_, event); }
+    void on(EndEvent event) { end_ = next(end_, event); }
+    void on(StartEvent event) { start_ = next(start_, event); }
+    void on(RejoinEvent event) { rejoin_ = next(rejoin_, event); }
+    bool seekPending() const { return seek_ != SeekPhase::Idle; }
+    bool startHeld() const { return start_ != StartPhase::Free; }
+    bool rejoinPending() const {
+        return rejoin_ == RejoinPhase::FrameDue || rejoin_ == RejoinPhase::FrameDueStarted;
+    }
+
+    const PlayerSettings settings_;
     std::unique_ptr<mpv_handle, HandleDestroyer> mpv_;
     std::unique_ptr<MpvRequests> requests_;
     std::unique_ptr<MpvRenderer> renderer_;
@@ -183,30 +197,17 @@ private:
     MediaFacts facts_;
     FrameClock clock_;
     double position_ = 0;
-    bool atEnd_ = false;
+    // Each changes only through on() (EnginePhases).
+    SeekPhase seek_ = SeekPhase::Idle;
+    EndPhase end_ = EndPhase::Before;
+    StartPhase start_ = StartPhase::Free;
+    RejoinPhase rejoin_ = RejoinPhase::None;
     std::uint64_t seekGeneration_ = 0;
-    bool seekPending_ = false;
-    bool seekDeferred_ = false; // pending, not yet sent to libmpv
-    // libmpv has taken the seek and not begun it yet: a restart until then
-    // ends an earlier seek, which was still under way.
-    bool awaitingSeekStart_ = false;
-    bool awaitingRestart_ = false;
     std::int64_t seekShown_ = 0;           // the frame the pending seek shows
     double demuxerOffset_ = 0;             // seconds; the default again at each open
     std::shared_ptr<StartGate> startGate_; // its own until a window shares one
-    bool startHeld_ = false;
-    // At the end, while the window decides whether to go round again, the
-    // player keeps its place on the window's clock; going round, it rejoins
-    // the clock with the first frame until that frame is up, and keeps its
-    // place from then until its start goes (the others would go on alone).
-    bool endDeciding_ = false;
-    bool rejoinPending_ = false;
-    bool wentRound_ = false;
-    bool onClock_ = false;       // halted for a seek while playing, keeping its place
-    bool endOfFile_ = false;     // mpv's, while its last frame waits to go up
-    double speed_ = 1.0;         // as last told to mpv
-    bool unpaused_ = false;      // as last told to mpv
-    bool silenceChosen_ = false; // VELARION_AO=null
+    double speed_ = 1.0;                   // as last told to mpv
+    bool unpaused_ = false;                // as last told to mpv
     bool audioFailed_ = false;
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
     bool dropping_ = false;           // frames, as last told to mpv

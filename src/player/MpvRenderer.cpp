@@ -86,16 +86,14 @@ void MpvRenderer::clear() {
     std::lock_guard lock(pictureMutex_);
     picture_ = QImage();
     hasPending_ = false;
-    held_ = false;
-    hidden_ = true;
-    cached_ = false;
+    phase_ = next(phase_, PictureEvent::Clear);
     shownFrame_ = -1;
 }
 
 void MpvRenderer::reveal() {
     {
         std::lock_guard lock(pictureMutex_);
-        hidden_ = false;
+        phase_ = next(phase_, PictureEvent::Reveal);
     }
     publishPending();
 }
@@ -174,7 +172,7 @@ std::int64_t MpvRenderer::shownFrame() const {
 
 std::int64_t MpvRenderer::cachedFrame() const {
     std::lock_guard lock(pictureMutex_);
-    return cached_ ? shownFrame_ : -1;
+    return phase_ == PicturePhase::HeldCached ? shownFrame_ : -1;
 }
 
 void MpvRenderer::setGate(std::shared_ptr<PresentationGate> gate) {
@@ -204,10 +202,9 @@ void MpvRenderer::setHeld(bool held) {
     bool released;
     {
         std::lock_guard lock(pictureMutex_);
-        released = held_ && !held;
-        held_ = held;
-        if (!held)
-            cached_ = false;
+        const PicturePhase was = phase_;
+        phase_ = next(phase_, held ? PictureEvent::Hold : PictureEvent::Release);
+        released = was != phase_ && phase_ == PicturePhase::Live;
     }
     // Only what the hold kept back: a picture waiting for its tick still waits.
     if (released)
@@ -216,7 +213,7 @@ void MpvRenderer::setHeld(bool held) {
 
 bool MpvRenderer::held() const {
     std::lock_guard lock(pictureMutex_);
-    return held_;
+    return phase_ == PicturePhase::Held || phase_ == PicturePhase::HeldCached;
 }
 
 void MpvRenderer::showCached(const QImage& picture, std::int64_t frame) {
@@ -225,19 +222,23 @@ void MpvRenderer::showCached(const QImage& picture, std::int64_t frame) {
         picture_ = picture;
         shownFrame_ = frame;
         hasPending_ = false;
-        held_ = true;
-        cached_ = true;
+        phase_ = next(phase_, PictureEvent::ShowCached);
     }
     onPublished_();
 }
 
 void MpvRenderer::endCached() {
     std::lock_guard lock(pictureMutex_);
-    if (!cached_)
-        return;
-    cached_ = false;
-    held_ = false;
-    hasPending_ = false;
+    switch (phase_) {
+    case PicturePhase::HeldCached:
+        phase_ = next(phase_, PictureEvent::EndCached);
+        hasPending_ = false;
+        break;
+    case PicturePhase::Hidden:
+    case PicturePhase::Live:
+    case PicturePhase::Held:
+        break;
+    }
 }
 
 void MpvRenderer::onUpdate(void* self) {
@@ -388,7 +389,7 @@ QImage MpvRenderer::sparePicture(QSize size) {
 void MpvRenderer::publishPending() {
     {
         std::lock_guard lock(pictureMutex_);
-        if (!hasPending_ || held_ || hidden_)
+        if (!hasPending_ || phase_ != PicturePhase::Live)
             return;
         std::swap(picture_, pending_);
         hasPending_ = false;

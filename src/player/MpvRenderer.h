@@ -3,6 +3,7 @@
 // soon as libmpv has a new frame, so that the player never waits for a paint.
 
 #include "DroppedFrames.h"
+#include "EnginePhases.h"
 #include "FrameTiming.h"
 #include "PresentationGate.h"
 
@@ -155,10 +156,8 @@ private:
     QImage picture_;
     QImage pending_; // rendered, waiting for its display time
     bool hasPending_ = false;
-    bool held_ = false;
-    bool hidden_ = false;            // cleared, not yet revealed
-    bool cached_ = false;            // the picture came from the cache
-    std::int64_t pendingFrame_ = -1; // -1: not a new frame
+    PicturePhase phase_ = PicturePhase::Live; // changes only through next()
+    std::int64_t pendingFrame_ = -1;          // -1: not a new frame
     std::int64_t shownFrame_ = -1;
     QImage back_;                // render thread only
     std::vector<QImage> spares_; // render thread only; others may still hold them

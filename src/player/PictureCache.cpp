@@ -2,31 +2,9 @@
 
 #include "AlignedImage.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <cstring>
-
 namespace velarion {
 
-namespace {
-constexpr std::size_t kMiB = 1024 * 1024;
-constexpr std::size_t kDefaultBudgetMiB = 256;
-} // namespace
-
 PictureCache::PictureCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
-
-std::size_t PictureCache::budgetFromEnvironment() {
-    const char* text = std::getenv("VELARION_PICTURE_CACHE_MIB");
-    std::size_t mib = kDefaultBudgetMiB;
-    if (text && *text) {
-        const char* end = text + std::strlen(text);
-        std::size_t value = 0;
-        const auto [stop, error] = std::from_chars(text, end, value);
-        if (error == std::errc() && stop == end && value <= (SIZE_MAX / kMiB))
-            mib = value;
-    }
-    return mib * kMiB;
-}
 
 void PictureCache::reset(QSize size) {
     std::lock_guard lock(mutex_);

@@ -20,9 +20,6 @@ class PictureCache {
 public:
     explicit PictureCache(std::size_t budgetBytes);
 
-    // VELARION_PICTURE_CACHE_MIB, 256 MiB unless set; 0 turns the cache off.
-    static std::size_t budgetFromEnvironment();
-
     // Any thread. Drops every picture and starts a new epoch for pictures of
     // this size (an open, a close, a new render size).
     void reset(QSize size);

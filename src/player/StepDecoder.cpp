@@ -2,7 +2,6 @@
 
 #include "AlignedImage.h"
 #include "ExactSeek.h"
-#include "HardwareDecoding.h"
 #include "MpvNames.h"
 #include "MpvOptions.h"
 #include "PlayerLog.h"
@@ -17,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace velarion {
 
@@ -35,7 +35,8 @@ constexpr std::chrono::milliseconds kSettle(60);
 
 } // namespace
 
-StepDecoder::StepDecoder(PictureCache& cache) : cache_(cache) {
+StepDecoder::StepDecoder(PictureCache& cache, std::string hardwareDecoding)
+    : cache_(cache), hardwareDecoding_(std::move(hardwareDecoding)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -136,7 +137,7 @@ bool StepDecoder::setUp() {
         return false;
     for (const auto& [name, value] : kEmbeddedPlayerOptions)
         mpv_set_option_string(mpv_, name, value);
-    mpv_set_option_string(mpv_, mpvname::kHwdec, hardwareDecoding());
+    mpv_set_option_string(mpv_, mpvname::kHwdec, hardwareDecoding_.c_str());
     // Pictures only, as fast as they decode.
     mpv_set_option_string(mpv_, mpvname::kAudioTrack, "no");
     mpv_set_option_string(mpv_, mpvname::kSubtitleTrack, "no");

@@ -29,7 +29,8 @@ namespace velarion {
 
 class StepDecoder {
 public:
-    explicit StepDecoder(PictureCache& cache);
+    // hardwareDecoding: libmpv's hwdec option, the engine's.
+    StepDecoder(PictureCache& cache, std::string hardwareDecoding);
     // Ends the work under way and joins the thread.
     ~StepDecoder();
     StepDecoder(const StepDecoder&) = delete;
@@ -88,6 +89,7 @@ private:
     void setPause(bool pause);
 
     PictureCache& cache_;
+    const std::string hardwareDecoding_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;

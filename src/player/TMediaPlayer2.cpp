@@ -2,7 +2,6 @@
 
 #include "ComparePictures.h"
 #include "MediaEngine.h"
-#include "ModuleEngine.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -188,9 +187,6 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     }
 };
 
-TMediaPlayer2::TMediaPlayer2(QWidget* parent)
-    : TMediaPlayer2(std::make_unique<ModuleEngine>(), parent) {}
-
 TMediaPlayer2::TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* parent)
     : QWidget(parent), d_(std::make_unique<Impl>(this, std::move(engine))) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -221,6 +217,10 @@ double TMediaPlayer2::CurrentPosition() const {
 
 void TMediaPlayer2::setCurrentPosition(double position) {
     d_->engine->seek(d_->toFrames(position));
+}
+
+void TMediaPlayer2::Step(int count) {
+    d_->engine->step(count);
 }
 
 double TMediaPlayer2::MediaLength() const {

@@ -35,9 +35,7 @@ public:
         std::function<void(TMediaPlayer2* Sender, Playback OldState, Playback NewState)>;
     using MediaEvent = std::function<void(TMediaPlayer2* Sender)>;
 
-    // The production engine (libmpv).
-    explicit TMediaPlayer2(QWidget* parent = nullptr);
-    TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* parent = nullptr);
+    explicit TMediaPlayer2(std::unique_ptr<MediaEngine> engine, QWidget* parent = nullptr);
     ~TMediaPlayer2() override;
 
     // Paths are bytes. The open-state change (non-zero) is reported before
@@ -48,6 +46,9 @@ public:
     // Frames from the first frame. Reads are lock-free and safe from any thread.
     double CurrentPosition() const;
     void setCurrentPosition(double frames); // exact seek
+    // count frames on (back when negative), whatever the display mode; from
+    // the frame shown or one a step is on its way to, clamped to the medium.
+    void Step(int count);
     double MediaLength() const;
     // Main thread. Played to the end and stopped there, on the last frame;
     // a seek, an open or a close ends it.

@@ -64,7 +64,7 @@ protected:
     }
 
     // The engine itself, not the module's: a test reads its picture cache.
-    TfrmMain form{[] { return std::make_unique<MpvEngine>(); }};
+    TfrmMain form{[] { return std::make_unique<MpvEngine>(PlayerSettings{}); }};
 };
 
 TEST_F(PlaybackMediaTest, PlayForAllAdvancesTheCountersAndReadsOkWhileInStep) {

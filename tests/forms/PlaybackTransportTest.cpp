@@ -151,22 +151,42 @@ TEST_F(PlaybackTest, StopBringsEveryTargetWindowBackToFrameZero) {
 }
 
 TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
+    // A step goes to the engine as one, which stays put at the ends.
     struct Case {
         const char* name;
         std::function<void(TfrmMain&)> command;
         double from;
         double to;
+        Calls calls;
     };
     const Case cases[] = {
-        {"back", [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); }, 10, 9},
-        {"back at 0", [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); }, 0, 0},
-        {"forward", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 10, 11},
-        {"forward at the last frame", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
-         299, 299},
-        {"forward to the last frame", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
-         298, 299},
-        {"rewind", [](TfrmMain& m) { m.mnuControlRewClick(m.btnRewToTop); }, 123, 0},
-        {"to the end", [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); }, 123, 299},
+        {"back",
+         [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); },
+         10,
+         9,
+         {"step -1"}},
+        {"back at 0",
+         [](TfrmMain& m) { m.mnuControlBeforeClick(m.btnBeforeFrame); },
+         0,
+         0,
+         {"step -1"}},
+        {"forward", [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); }, 10, 11, {"step 1"}},
+        {"forward at the last frame",
+         [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
+         299,
+         299,
+         {"step 1"}},
+        {"forward to the last frame",
+         [](TfrmMain& m) { m.mnuControlNextClick(m.btnNextFrame); },
+         298,
+         299,
+         {"step 1"}},
+        {"rewind", [](TfrmMain& m) { m.mnuControlRewClick(m.btnRewToTop); }, 123, 0, {"seek 0"}},
+        {"to the end",
+         [](TfrmMain& m) { m.mnuControlFFClick(m.btnFFToFin); },
+         123,
+         299,
+         {"seek 299"}},
     };
     Open(0, 300);
     for (const Case& c : cases) {
@@ -185,7 +205,7 @@ TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
             c.command(f);
             EXPECT_EQ(f.Players[0]->CurrentPosition(), c.to);
             EXPECT_EQ(f.Players[0]->PlayState(), state);
-            EXPECT_EQ(CallsOf(0).size(), c.from != c.to ? 1u : 0u);
+            EXPECT_EQ(CallsOf(0), c.calls);
         }
     }
 }

@@ -8,8 +8,11 @@
 #include "Fixtures.h"
 #include "ModuleEngine.h"
 #include "MpvEngine.h"
+#include "PlayerSettings.h"
 
 #include <QTest>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -38,13 +41,17 @@ struct FakeSide {
 };
 
 struct MpvSide {
-    static std::unique_ptr<MediaEngine> Make() { return std::make_unique<MpvEngine>(); }
+    static std::unique_ptr<MediaEngine> Make() {
+        return std::make_unique<MpvEngine>(playerSettings(std::getenv));
+    }
     static void PlayOn(MediaEngine&, int) {} // real time moves on its own
 };
 
 // The same engine through the engine module, as the program gets it.
 struct ModuleSide {
-    static std::unique_ptr<MediaEngine> Make() { return std::make_unique<ModuleEngine>(); }
+    static std::unique_ptr<MediaEngine> Make() {
+        return std::make_unique<ModuleEngine>(playerSettings(std::getenv));
+    }
     static void PlayOn(MediaEngine&, int) {}
 };
 
@@ -217,6 +224,67 @@ TYPED_TEST(EngineContractTest, TransportReportsInsideTheCall) {
             EXPECT_EQ(r.position, step.position);
         }
     }
+}
+
+// A step counts from the frame shown, or from the one a seek or step is on
+// its way to, and stays put at either end.
+TYPED_TEST(EngineContractTest, StepsCountOnFromWhereThePositionIsAndStopAtTheEnds) {
+    auto& r = this->recorder;
+    this->Open(fixturePath("h264_25.mp4"));
+    struct Move {
+        std::function<void(MediaEngine&)> call;
+        double position;
+    };
+    const Move moves[] = {
+        {[](MediaEngine& e) { e.step(-1); }, 0},
+        {[](MediaEngine& e) { e.step(+1); }, 1},
+        {[](MediaEngine& e) {
+             e.seek(50);
+             e.step(+1);
+         },
+         51},
+        {[](MediaEngine& e) {
+             e.step(+3);
+             e.step(-10);
+         },
+         44},
+        {[](MediaEngine& e) { e.step(+1000); }, 99},
+        {[](MediaEngine& e) { e.step(+1); }, 99},
+        {[](MediaEngine& e) { e.step(-1000); }, 0},
+    };
+    int index = 0;
+    for (const Move& move : moves) {
+        SCOPED_TRACE(index++);
+        r.Call([&] { move.call(*this->engine); });
+        EXPECT_EQ(r.position, move.position);
+    }
+    EXPECT_EQ(r.reports, Reports{}) << "steps keep the play state";
+
+    // At the end a step on stays there; a step back leaves it.
+    r.Call([&] {
+        this->engine->seek(90);
+        this->engine->play();
+    });
+    TypeParam::PlayOn(*this->engine, 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return r.play == EnginePlayState::Stopped; }, kTimeoutMs));
+    this->engine->step(+1);
+    EXPECT_TRUE(this->engine->atEnd());
+    EXPECT_EQ(r.position, 99);
+    this->engine->step(-1);
+    EXPECT_FALSE(this->engine->atEnd());
+    EXPECT_EQ(r.position, 98);
+
+    // While opening, steps move the frame that the open ends on.
+    r.reports.clear();
+    r.Call([&] {
+        this->engine->open(fixturePath("h264_25.mp4"));
+        this->engine->seek(10);
+        this->engine->step(+2);
+        this->engine->step(-1);
+    });
+    ASSERT_TRUE(this->WaitOpenEnded());
+    EXPECT_EQ(r.reports, (Reports{"in waiting at 98", "in opening at 98", "later stopped at 11",
+                                  "later open 100@25 320x240 at 11"}));
 }
 
 TYPED_TEST(EngineContractTest, TheEndReportsStoppedOnTheLastFrameOnALaterTurn) {

@@ -48,7 +48,7 @@ TEST(ModuleEngineTest, WithoutTheModuleEveryOpenFailsAndTheLogNamesItOnce) {
     const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
     for (int player = 0; player < 2; ++player) {
         SCOPED_TRACE(player);
-        ModuleEngine engine(missing);
+        ModuleEngine engine(PlayerSettings{}, missing);
         Reports reports;
         engine.setListener(&reports);
         engine.setAutoStart(true);

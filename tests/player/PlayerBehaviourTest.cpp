@@ -422,7 +422,7 @@ protected:
 
 TEST(PlayerTest, AMousePressIsReportedAndReachesTheWindowToo) {
     PressRecorder window;
-    auto* player = new TMediaPlayer2(&window);
+    auto* player = new TMediaPlayer2(std::make_unique<MpvEngine>(PlayerSettings{}), &window);
     player->setGeometry(10, 10, 100, 80);
     window.resize(200, 200);
     window.show();

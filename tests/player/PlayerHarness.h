@@ -5,11 +5,13 @@
 #include "Fixtures.h"
 #include "FrameNumber.h"
 #include "MpvEngine.h"
+#include "PlayerSettings.h"
 #include "TMediaPlayer2.h"
 
 #include <QTest>
 #include <QWidget>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,8 +35,9 @@ struct PlayerHarness {
     std::vector<std::pair<double, double>> positionsAtPlayChange;
 
     // The engine itself, not the module's: tests read its picture cache.
-    explicit PlayerHarness(QSize size = {320, 240})
-        : player(new TMediaPlayer2(std::make_unique<MpvEngine>(), &window)) {
+    explicit PlayerHarness(QSize size = {320, 240},
+                           const PlayerSettings& settings = playerSettings(std::getenv))
+        : player(new TMediaPlayer2(std::make_unique<MpvEngine>(settings), &window)) {
         player->setAutoRewind(true);
         player->setAutoStart(false);
         player->setGeometry(QRect(QPoint(0, 0), size));

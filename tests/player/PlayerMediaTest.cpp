@@ -75,7 +75,7 @@ TEST_P(PlayerMediaTest, FrameStepsLandOnTheNeighbours) {
     ASSERT_TRUE(h.waitShown(start));
     for (int step : {+1, +1, +1, -1, -1, -1, -1}) {
         const double next = h.player->CurrentPosition() + step;
-        h.player->setCurrentPosition(next);
+        h.player->Step(step);
         EXPECT_TRUE(h.waitShown(static_cast<int>(next)))
             << "to " << next << ", shown " << h.shown();
         EXPECT_EQ(h.player->CurrentPosition(), next);

@@ -31,6 +31,7 @@ public:
     void pause() override {}
     void stop() override {}
     void seek(double) override {}
+    void step(int) override {}
     bool atEnd() const override { return false; }
     void setMute(bool) override {}
     void setVolume(int) override {}

@@ -22,11 +22,11 @@ constexpr int kGroupsFrames = 600; // h264_groups.mp4: key frames at 0, 250, 500
 constexpr QSize kSmall(160, 120);
 
 // The budget is read as each engine starts.
-class Budget {
-public:
-    explicit Budget(const char* mib) { setenv("VELARION_PICTURE_CACHE_MIB", mib, 1); }
-    ~Budget() { unsetenv("VELARION_PICTURE_CACHE_MIB"); }
-};
+PlayerSettings budget(std::size_t mib) {
+    PlayerSettings settings = playerSettings(std::getenv);
+    settings.pictureCacheBytes = mib << 20;
+    return settings;
+}
 
 const PictureCache& cacheOf(PlayerHarness& h) {
     return *dynamic_cast<MpvEngine&>(h.player->engine()).pictureCache();
@@ -60,7 +60,7 @@ void expectInstantSteps(PlayerHarness& h, const std::vector<int>& steps) {
     for (int step : steps) {
         const int before = static_cast<int>(h.player->CurrentPosition());
         const int target = std::clamp(before + step, 0, kGroupsFrames - 1);
-        h.player->setCurrentPosition(before + step);
+        h.player->Step(step);
         EXPECT_EQ(h.player->CurrentPosition(), target);
         EXPECT_EQ(h.shown(), target) << "step to " << target;
     }
@@ -95,8 +95,7 @@ TEST(PlayerStepCacheTest, CachedPicturesMatchTheEnginesOwn) {
     ASSERT_TRUE(cached.openFixture("h264_groups.mp4"));
     cached.player->setCurrentPosition(260);
     ASSERT_TRUE(cachedAll(cached, 245, 270));
-    Budget none("0");
-    PlayerHarness plain(kSmall);
+    PlayerHarness plain(kSmall, budget(0));
     ASSERT_TRUE(plain.openFixture("h264_groups.mp4"));
     int largest = 0;
     for (int frame : {245, 249, 250, 251, 262, 270}) {
@@ -147,8 +146,7 @@ TEST(PlayerStepCacheTest, ResizeDropsTheCacheAndStepsStayExact) {
 }
 
 TEST(PlayerStepCacheTest, SmallBudgetKeepsTheFramesNearestThePosition) {
-    Budget small("1"); // 13 pictures of 160x120
-    PlayerHarness h(kSmall);
+    PlayerHarness h(kSmall, budget(1)); // 13 pictures of 160x120
     ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
     const PictureCache& cache = cacheOf(h);
     ASSERT_EQ(cache.capacity(), 13);
@@ -169,8 +167,7 @@ TEST(PlayerStepCacheTest, SmallBudgetKeepsTheFramesNearestThePosition) {
 // picture of the first position may come in, after the open none of the
 // first file (its grey differs from the tone clip's colour).
 TEST(PlayerStepCacheTest, SeekAndOpenCancelTheWorkAtOnce) {
-    Budget small("2"); // 27 pictures
-    PlayerHarness h(kSmall);
+    PlayerHarness h(kSmall, budget(2)); // 27 pictures
     ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
     h.player->setCurrentPosition(100);
     QTest::qWait(30); // the decoder is under way for 100

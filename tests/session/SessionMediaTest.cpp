@@ -4,6 +4,7 @@
 #include "Fixtures.h"
 #include "FrameNumber.h"
 #include "FrameSamples.h"
+#include "ModuleEngine.h"
 #include "SessionWindowsFixture.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,10 @@ protected:
 
     MainWindowState state;
     Session session{state};
-    PlayerWindows windows{session, 2, [](QWidget* parent) { return new TMediaPlayer2(parent); }};
+    PlayerWindows windows{session, 2, [](QWidget* parent) {
+                              return new TMediaPlayer2(
+                                  std::make_unique<ModuleEngine>(PlayerSettings{}), parent);
+                          }};
 };
 
 TEST_F(SessionMediaTest, SeeksAndStepsShowTheirFramesInTheWindowsTheyName) {

@@ -23,6 +23,7 @@ public:
     double frameRate() const override { return player_.FrameRate(); }
     bool variableRate() const override { return player_.VariableRate(); }
     void seek(double frame) override { player_.setCurrentPosition(frame); }
+    void step(int count) override { player_.Step(count); }
     void play() override { player_.Play(); }
     void pause() override { player_.Pause(); }
     void stop() override { player_.Stop(); }

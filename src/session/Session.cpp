@@ -166,17 +166,10 @@ void Session::stop(int target) {
 }
 
 void Session::step(int target, int count) {
-    for (int n = 0; n < std::abs(count); ++n) {
-        for (int i : openWindows(target)) {
-            WindowPlayer& p = *player(i);
-            if (count > 0 && p.position() < p.length() - 1)
-                p.seek(p.position() + 1);
-            else if (count < 0 && p.position() > 0)
-                p.seek(p.position() - 1);
-        }
-    }
-    for (int i : openWindows(target))
+    for (int i : openWindows(target)) {
+        player(i)->step(count);
         emit positionChanged(i);
+    }
 }
 
 void Session::seek(int target, int frame) {

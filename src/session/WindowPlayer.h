@@ -24,6 +24,8 @@ public:
     virtual double frameRate() const = 0;
     virtual bool variableRate() const = 0;
     virtual void seek(double frame) = 0;
+    // count frames on (negative: back), within the medium.
+    virtual void step(int count) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;

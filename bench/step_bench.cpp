@@ -135,11 +135,12 @@ int main(int argc, char** argv) {
         player->setAutoStart(false);
         player->setGeometry(QRect(QPoint(0, 0), size));
         window.show();
-        const auto& cache = *dynamic_cast<MpvEngine&>(player->engine()).pictureCache();
         if (measureWidget(*player, 0, [&] { player->setFileName(clip); }) < 0) {
             std::fprintf(stderr, "%s did not open\n", clip.c_str());
             return 1;
         }
+        // Made with the engine's libmpv handle, at its first open.
+        const auto& cache = *dynamic_cast<MpvEngine&>(player->engine()).pictureCache();
         if (player->lastFrame().size() != size) {
             std::fprintf(stderr, "rendered at %dx%d, not %dx%d (screen too small?)\n",
                          player->lastFrame().width(), player->lastFrame().height(), size.width(),

@@ -339,7 +339,15 @@ void MpvEngine::halt(EnginePlayState state) {
     }
     setPlayState(state);
     followSteps(StepDirection::None, true);
+    cachePlayed();
     adoptIndex();
+}
+
+// The frames next to a halt need no decoding: the renderer has just shown them.
+void MpvEngine::cachePlayed() {
+    for (const auto& [frame, picture] : renderer_->takePlayed())
+        if (cache_)
+            cache_->insert(cache_->epoch(), frame, picture);
 }
 
 void MpvEngine::seek(double frame) {
@@ -360,6 +368,7 @@ void MpvEngine::seek(double frame) {
     const double last = std::max(0.0, facts_.frames - 1);
     const auto from = static_cast<std::int64_t>(std::min(position_, last));
     const auto to = static_cast<std::int64_t>(std::clamp(std::trunc(frame), 0.0, last));
+    cachePlayed();
     const QImage cached = cache_ ? cache_->find(to) : QImage();
     if (!cached.isNull())
         renderer_->showCached(cached, to);

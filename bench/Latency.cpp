@@ -22,6 +22,7 @@ BareReference::BareReference(QSize size)
     : bare_(size, [this](int shown) {
           const double at = nowMs();
           std::lock_guard lock(mutex_);
+          lastShown_ = shown;
           if (shown == wanted_ && hitMs_ < 0) {
               hitMs_ = at;
               hit_.notify_all();
@@ -49,6 +50,11 @@ double BareReference::measure(int wanted, const std::vector<std::string>& comman
         hit_.wait_for(lock, std::chrono::milliseconds(2));
     }
     return hitMs_ < 0 ? -1 : hitMs_ - start;
+}
+
+int BareReference::lastShown() {
+    std::lock_guard lock(mutex_);
+    return lastShown_;
 }
 
 double measureWidget(TMediaPlayer2& player, int wanted, const std::function<void()>& command) {

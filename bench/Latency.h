@@ -33,12 +33,15 @@ public:
     // Runs the command and returns the ms until the wanted frame was rendered (-1: never).
     double measure(int wanted, const std::vector<std::string>& command,
                    int timeoutMs = kLatencyTimeoutMs);
+    // The number of the frame rendered last (-1: none yet).
+    int lastShown();
 
 private:
     std::mutex mutex_;
     std::condition_variable hit_;
     int wanted_ = -1;
     double hitMs_ = -1;
+    int lastShown_ = -1;
     BareMpv bare_; // last: its render thread ends before the rest goes
 };
 

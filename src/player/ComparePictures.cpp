@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace velarion {
 
@@ -44,10 +45,12 @@ void differenceLine(const std::uint8_t* p, const std::uint8_t* q, std::uint8_t* 
 
 } // namespace
 
-QImage DifferencePicture(const QImage& a, const QImage& b, int gain) {
+QImage DifferencePicture(const QImage& a, const QImage& b, int gain, QImage spare) {
     const QImage first = a.convertToFormat(QImage::Format_RGB32);
     const QImage second = b.convertToFormat(QImage::Format_RGB32);
-    QImage out(first.size(), QImage::Format_RGB32);
+    QImage out = std::move(spare);
+    if (out.size() != first.size() || out.format() != QImage::Format_RGB32 || !out.isDetached())
+        out = QImage(first.size(), QImage::Format_RGB32);
     const auto factor = static_cast<std::uint8_t>(std::clamp(gain, 1, 255));
     const auto bytes = static_cast<std::size_t>(out.width()) * 4;
     for (int y = 0; y < out.height(); ++y)
@@ -60,15 +63,22 @@ int SplitColumn(int width, double split) {
     return static_cast<int>(std::lround(std::clamp(split, 0.0, 1.0) * width));
 }
 
-QImage SplitPicture(const QImage& left, const QImage& right, double split) {
-    QImage out = right.convertToFormat(QImage::Format_RGB32);
-    const int column = SplitColumn(out.width(), split);
-    // No column: a source of width 0 would draw the whole picture.
-    if (column > 0) {
-        QPainter painter(&out);
-        painter.drawImage(QPoint(0, 0), left, QRect(0, 0, column, left.height()));
-    }
-    return out;
+void DrawSplit(QPainter& painter, const QRect& target, const QImage& left, const QImage& right,
+               double split) {
+    const int column = SplitColumn(right.width(), split);
+    const double scale =
+        right.width() > 0 ? static_cast<double>(target.width()) / right.width() : 0;
+    const QRectF area(target);
+    const auto part = [&](const QImage& picture, int from, int to) {
+        // No columns: a source of width 0 would draw the whole picture.
+        if (to <= from)
+            return;
+        painter.drawImage(
+            QRectF(area.left() + from * scale, area.top(), (to - from) * scale, area.height()),
+            picture, QRectF(from, 0, to - from, picture.height()));
+    };
+    part(left, 0, column);
+    part(right, column, right.width());
 }
 
 } // namespace velarion

@@ -338,7 +338,15 @@ void MpvEngine::halt(EnginePlayState state) {
     }
     setPlayState(state);
     followSteps(StepDirection::None, true);
+    cachePlayed();
     adoptIndex();
+}
+
+// The frames next to a halt need no decoding: the renderer has just shown them.
+void MpvEngine::cachePlayed() {
+    for (const auto& [frame, picture] : renderer_->takePlayed())
+        if (cache_)
+            cache_->insert(cache_->epoch(), frame, picture);
 }
 
 void MpvEngine::seek(double frame) {
@@ -383,6 +391,7 @@ void MpvEngine::step(int count) {
 
 // A frame in the picture cache shows at once; libmpv seeks to it behind it.
 void MpvEngine::seekShowing(double frame) {
+    cachePlayed();
     const QImage cached = cache_ ? cache_->find(static_cast<std::int64_t>(frame)) : QImage();
     if (!cached.isNull())
         renderer_->showCached(cached, static_cast<std::int64_t>(frame));

@@ -143,6 +143,7 @@ private:
     void command(std::initializer_list<const char*> args, std::uint64_t userdata, const char* kind);
     // The picture cache moves with the position while not playing.
     void followSteps(StepDirection direction, bool cancel);
+    void cachePlayed();
     void command(std::initializer_list<const char*> args, std::uint64_t userdata);
     void getProperty(const char* name, int format, std::uint64_t userdata);
     void setPlayState(EnginePlayState state);

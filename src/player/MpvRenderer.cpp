@@ -18,9 +18,15 @@ constexpr QSize kHiddenSize(128, 96);
 // A picture waits for its display time at most this long (mpv hands frames
 // out 50 ms early by default).
 constexpr std::int64_t kMaxWaitUs = 100000;
-// Pictures kept for reuse once the screen has let go of them: the main
-// thread holds one, a picture may wait for its tick and one is up.
-constexpr std::size_t kSpares = 2;
+// The pictures of frames played kept for a halt: the one up, the one waiting
+// and the one before, and more while they take little memory.
+constexpr std::size_t kFewestPlayed = 3;
+constexpr std::size_t kPlayedBytes = 16 * 1024 * 1024;
+constexpr std::size_t kMostPlayed = 8;
+// Pictures kept for reuse once the screen and the played frames have let go
+// of them: the main thread holds one, a picture may wait for its tick and one
+// is up.
+constexpr std::size_t kSpares = 2 + kMostPlayed;
 
 } // namespace
 
@@ -83,7 +89,12 @@ QImage MpvRenderer::picture() const {
 }
 
 void MpvRenderer::clear() {
+    {
+        std::lock_guard lock(mutex_);
+        lastPlayed_ = {};
+    }
     std::lock_guard lock(pictureMutex_);
+    played_.clear();
     picture_ = QImage();
     hasPending_ = false;
     phase_ = next(phase_, PictureEvent::Clear);
@@ -130,8 +141,12 @@ void MpvRenderer::anchor(std::int64_t shown) {
         std::lock_guard lock(mutex_);
         nextFrame_ = shown + 1;
         dropped_.restart();
+        lastPlayed_ = {};
     }
     std::lock_guard lock(pictureMutex_);
+    // Numbered anew (a new frame clock): the frames played may be others.
+    if (shown != shownFrame_)
+        played_.clear();
     shownFrame_ = shown;
 }
 
@@ -263,6 +278,8 @@ void MpvRenderer::run() {
         const std::uint64_t ticket = requested_ != answered_ ? requested_ : 0;
         answered_ = requested_;
         const QSize size = size_.isEmpty() ? kHiddenSize : size_;
+        // A halt may come while a frame handed out in play renders.
+        Handed handed{expected_, timed_, 0, 0};
         lock.unlock();
 
         const bool newFrame =
@@ -270,6 +287,8 @@ void MpvRenderer::run() {
         if (!newFrame && !forced)
             continue;
         const std::int64_t target = newFrame ? nextTargetTime() : 0;
+        handed.at = mpv_get_time_us(mpv_);
+        handed.target = target;
         // A frame whose rendering began before an open or seek is not one of its.
         const std::uint64_t expected = expectedNow();
         bool rejoins = false;
@@ -300,6 +319,8 @@ void MpvRenderer::run() {
                     hasPending_ = true;
                     pendingFrame_ = frame;
                 }
+                if (target != 0)
+                    notePlayed(handed, frame, stale ? back_ : pending_);
             }
             waitUntil(target);
             std::chrono::microseconds period{0};
@@ -384,6 +405,39 @@ QImage MpvRenderer::sparePicture(QSize size) {
     QImage spare = std::move(*free);
     spares_.erase(free);
     return spare;
+}
+
+// A frame of play that a halt or a seek overtook as mpv handed it out or as
+// it rendered has no number of its own: it is the one after the last frame
+// played when it comes as long after it as that one came after the one
+// before. mpv meant it to be shown later than it handed it out, which it
+// never does with a seek's frame (shown at once).
+void MpvRenderer::notePlayed(const Handed& handed, std::int64_t frame, const QImage& picture) {
+    const std::int64_t interval = lastPlayed_.interval;
+    std::int64_t number = -1;
+    if (handed.playing && timed_ && expected_ == handed.expected)
+        number = frame;
+    else if (lastPlayed_.frame >= 0 && handed.target > handed.at && interval > 0 &&
+             handed.expected - lastPlayed_.expected <= 1 &&
+             std::llround(static_cast<double>(handed.target - lastPlayed_.target) / interval) == 1)
+        number = lastPlayed_.frame + 1;
+    if (number < 0)
+        return;
+    const bool next = lastPlayed_.frame >= 0 && number == lastPlayed_.frame + 1;
+    lastPlayed_ = {handed.expected, handed.target, next ? handed.target - lastPlayed_.target : 0,
+                   number};
+    std::lock_guard pictureLock(pictureMutex_);
+    played_.push_back({number, picture});
+    const std::size_t most = std::clamp<std::size_t>(
+        kPlayedBytes / std::max<std::size_t>(1, static_cast<std::size_t>(picture.sizeInBytes())),
+        kFewestPlayed, kMostPlayed);
+    if (played_.size() > most)
+        played_.erase(played_.begin(), played_.end() - static_cast<std::ptrdiff_t>(most));
+}
+
+std::vector<MpvRenderer::Played> MpvRenderer::takePlayed() {
+    std::lock_guard lock(pictureMutex_);
+    return std::exchange(played_, {});
 }
 
 void MpvRenderer::publishPending() {

@@ -111,6 +111,16 @@ public:
     // paused); new frames count on from it.
     void anchor(std::int64_t shown);
 
+    struct Played {
+        std::int64_t frame;
+        QImage picture;
+    };
+    // Any thread. The pictures of the last few frames rendered while playing
+    // (the one waiting for its tick among them), oldest first, which the
+    // renderer then lets go of: a halt hands them to the picture cache, so
+    // that the frames next to it need no decoding.
+    std::vector<Played> takePlayed();
+
 private:
     static void onUpdate(void* self);
     void run();
@@ -125,6 +135,15 @@ private:
     std::uint64_t expectedNow();
     // Any thread: a rendered picture that waits for its time becomes the picture.
     void publishPending();
+    // How mpv handed out the frame being rendered.
+    struct Handed {
+        std::uint64_t expected; // expected_ then
+        bool playing;           // timed_ then
+        std::int64_t at;        // µs, mpv's clock
+        std::int64_t target;    // its display time
+    };
+    // Under mutex_: keeps the picture of a frame of play, numbered frame.
+    void notePlayed(const Handed& handed, std::int64_t frame, const QImage& picture);
 
     mpv_handle* mpv_;
     mpv_render_context* context_ = nullptr;
@@ -148,6 +167,12 @@ private:
     std::uint64_t expected_ = 0;       // one per expectFrame
     std::uint64_t rejoinExpected_ = 0; // the expectFrame that rejoin() goes with
     std::int64_t rejoinFrame_ = -1;
+    struct {
+        std::uint64_t expected = 0;
+        std::int64_t target = 0;   // its display time
+        std::int64_t interval = 0; // after the one before it, when that was the frame before
+        std::int64_t frame = -1;
+    } lastPlayed_; // the latest frame of play kept
     std::uint64_t requested_ = 0;
     std::uint64_t answered_ = 0;
     QSize size_;
@@ -159,6 +184,7 @@ private:
     PicturePhase phase_ = PicturePhase::Live; // changes only through next()
     std::int64_t pendingFrame_ = -1;          // -1: not a new frame
     std::int64_t shownFrame_ = -1;
+    std::vector<Played> played_;
     QImage back_;                // render thread only
     std::vector<QImage> spares_; // render thread only; others may still hold them
     std::atomic<std::int64_t> delay_{0};

@@ -76,6 +76,7 @@ struct TMediaPlayer2::Impl final : MediaEngineListener {
     bool dragging = false;
     bool flickerShowsReference = false;
     QTimer* flicker = nullptr;
+    QImage difference; // the last difference view, written over by the next
 
     Impl(TMediaPlayer2* owner, std::unique_ptr<MediaEngine> e) : q(owner), engine(std::move(e)) {
         engine->setListener(this);
@@ -343,6 +344,8 @@ void TMediaPlayer2::setComparison(TMediaPlayer2* reference, CompareView view, in
     if (reference)
         reference->d_->viewer = this;
     d_->view = view;
+    if (view != CompareView::Difference)
+        d_->difference = QImage();
     d_->gain = gain;
     if (split >= 0)
         d_->split = std::min(split, 1.0);
@@ -370,24 +373,16 @@ bool TMediaPlayer2::showsPicture(const QImage& picture) const {
     return !picture.isNull() && !d_->openFailed && !d_->fileName.empty();
 }
 
-QImage TMediaPlayer2::viewPicture(const QImage& own) const {
+QImage TMediaPlayer2::comparedPicture(const QImage& own) const {
     const TMediaPlayer2* reference = d_->reference;
-    if (!reference)
+    if (!reference || d_->view == CompareView::Normal)
         return {};
     const QImage& other = reference->d_->picture;
     if (!reference->showsPicture(other) || other.size() != own.size())
         return {};
-    switch (d_->view) {
-    case CompareView::Normal:
-        break;
-    case CompareView::Split:
-        return SplitPicture(other, own, d_->split);
-    case CompareView::Difference:
-        return DifferencePicture(other, own, d_->gain);
-    case CompareView::Flicker:
-        return d_->flickerShowsReference ? other : QImage();
-    }
-    return {};
+    if (d_->view == CompareView::Flicker && !d_->flickerShowsReference)
+        return {};
+    return other;
 }
 
 void TMediaPlayer2::paintEvent(QPaintEvent*) {
@@ -404,17 +399,29 @@ void TMediaPlayer2::paintEvent(QPaintEvent*) {
             paintOpenFailure(painter);
         return;
     }
-    const QImage view = viewPicture(picture);
-    if (!view.isNull())
-        picture = view;
+    const QImage other = comparedPicture(picture);
+    const CompareView view = other.isNull() ? CompareView::Normal : d_->view;
     const QRect target = pictureArea(picture.size());
     if (target != rect())
         painter.fillRect(rect(), Qt::black);
-    painter.drawImage(target, picture);
-    if (!view.isNull() && d_->view == CompareView::Split) {
+    switch (view) {
+    case CompareView::Normal:
+        painter.drawImage(target, picture);
+        break;
+    case CompareView::Split: {
+        DrawSplit(painter, target, other, picture, d_->split);
         const int x = target.left() + SplitColumn(target.width(), d_->split);
         painter.setPen(QColor(255, 255, 0));
         painter.drawLine(x, target.top(), x, target.bottom());
+        break;
+    }
+    case CompareView::Difference:
+        d_->difference = DifferencePicture(other, picture, d_->gain, std::move(d_->difference));
+        painter.drawImage(target, d_->difference);
+        break;
+    case CompareView::Flicker:
+        painter.drawImage(target, other);
+        break;
     }
     painter.end();
     d_->paintedFrame = d_->pictureFrame;

@@ -126,8 +126,8 @@ protected:
 
 private:
     void paintOpenFailure(QPainter& painter);
-    // What the compare view shows in place of own; null for own.
-    QImage viewPicture(const QImage& own) const;
+    // The other picture of the compare view beside own; null when it shows own alone.
+    QImage comparedPicture(const QImage& own) const;
     // Whether paintEvent draws a picture rather than black.
     bool showsPicture(const QImage& picture) const;
     // Where the picture goes in the control, for a picture rendered at that size.

@@ -3,11 +3,14 @@
 
 #include "ComparePictures.h"
 
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 namespace velarion::test {
 namespace {
@@ -60,11 +63,17 @@ TEST(ComparePicturesTest, DifferenceOfEveryPixelAtEverySize) {
                 q[x] = random() & 0xffffff;
             }
         }
+        // Each gain writes over the last one's picture, as a paint does.
+        QImage difference;
         for (const int gain : {1, 2, 4, 8}) {
             SCOPED_TRACE(testing::Message()
                          << size.width() << "x" << size.height() << " gain " << gain);
-            const QImage difference = DifferencePicture(a, b, gain);
+            const uchar* spare = difference.constBits();
+            difference = DifferencePicture(a, b, gain, std::move(difference));
             ASSERT_EQ(difference.size(), size);
+            if (spare) {
+                EXPECT_EQ(difference.constBits(), spare) << "a new picture instead of the spare";
+            }
             int wrong = 0;
             for (int y = 0; y < size.height(); ++y) {
                 const auto* p = reinterpret_cast<const QRgb*>(a.constScanLine(y));
@@ -87,6 +96,8 @@ TEST(ComparePicturesTest, DifferenceOfEveryPixelAtEverySize) {
     }
 }
 
+// Drawn into the picture's own size and into one twice as wide, as a paint
+// of a larger window does.
 TEST(ComparePicturesTest, SplitTakesTheLeftColumnsUpToTheLine) {
     const QImage left = Filled(qRgb(255, 0, 0), {10, 3});
     const QImage right = Filled(qRgb(0, 0, 255), {10, 3});
@@ -95,12 +106,20 @@ TEST(ComparePicturesTest, SplitTakesTheLeftColumnsUpToTheLine) {
         int column; // the first from the right picture
     };
     const Case cases[] = {{0.0, 0}, {0.34, 3}, {0.5, 5}, {1.0, 10}, {-1.0, 0}, {2.0, 10}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.split);
-        EXPECT_EQ(SplitColumn(10, c.split), c.column);
-        const QImage split = SplitPicture(left, right, c.split);
-        for (int x = 0; x < 10; ++x)
-            EXPECT_EQ(split.pixel(x, 2), x < c.column ? left.pixel(0, 0) : right.pixel(0, 0)) << x;
+    for (const int scale : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "split " << c.split << " scale " << scale);
+            EXPECT_EQ(SplitColumn(10, c.split), c.column);
+            QImage split = Filled(qRgb(0, 255, 0), {10 * scale, 3 * scale});
+            {
+                QPainter painter(&split);
+                DrawSplit(painter, split.rect(), left, right, c.split);
+            }
+            for (int x = 0; x < split.width(); ++x)
+                EXPECT_EQ(split.pixel(x, split.height() - 1),
+                          x < c.column * scale ? left.pixel(0, 0) : right.pixel(0, 0))
+                    << x;
+        }
     }
 }
 

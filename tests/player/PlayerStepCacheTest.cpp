@@ -90,6 +90,29 @@ TEST(PlayerStepCacheTest, StepsAcrossKeyFramesAndAtBothEndsShowAtOnce) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() > kGroupsFrames - 4; }, kTimeoutMs));
 }
 
+// Right after a pause there is no time to decode: the frames the player has
+// just shown are cached by the time Pause returns, each under its own number,
+// far from a key frame (250), and the steps back onto them show at once.
+TEST(PlayerStepCacheTest, StepsRightAfterAPauseShowTheFramesJustPlayed) {
+    PlayerHarness h(kSmall);
+    ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
+    h.player->setCurrentPosition(300);
+    ASSERT_TRUE(h.waitShown(300));
+    h.player->Play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 330; }, kTimeoutMs));
+    h.player->Pause();
+    const auto paused = static_cast<int>(h.player->PositionFrame());
+    for (int frame = paused - 3; frame <= paused; ++frame)
+        EXPECT_TRUE(cacheOf(h).contains(frame))
+            << "frame " << frame << " after a pause on " << paused;
+    expectCacheExact(h, kSmall);
+    expectInstantSteps(h, {-1, -1, -1, +1, +1, +1});
+    // The frame after it may have been rendered as the pause came, or not.
+    h.player->setCurrentPosition(paused + 1);
+    ASSERT_TRUE(h.waitShown(paused + 1));
+    expectCacheExact(h, kSmall);
+}
+
 TEST(PlayerStepCacheTest, CachedPicturesMatchTheEnginesOwn) {
     PlayerHarness cached(kSmall);
     ASSERT_TRUE(cached.openFixture("h264_groups.mp4"));

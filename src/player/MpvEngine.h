@@ -3,6 +3,7 @@
 
 #include "FrameIndexThread.h"
 #include "FrameTiming.h"
+#include "LateFrames.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
 #include "ProbeThread.h"
@@ -209,9 +210,9 @@ private:
     bool silenceChosen_ = false; // VELARION_AO=null
     bool audioFailed_ = false;
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
-    bool dropping_ = false;           // frames, as last told to mpv
-    std::optional<std::chrono::steady_clock::time_point> behindSince_;
-    std::chrono::steady_clock::time_point lastDrop_; // mpv's counts last went up
+    std::int64_t mpvDropped_ = 0;     // frames, of every file
+    bool dropping_ = false;           // at the decoder, as last told to mpv
+    DecoderDrops decoderDrops_;
 };
 
 } // namespace velarion

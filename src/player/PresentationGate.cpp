@@ -1,7 +1,7 @@
 #include "PresentationGate.h"
 
 #include <algorithm>
-#include <limits>
+#include <utility>
 
 namespace velarion {
 
@@ -31,6 +31,7 @@ public:
     // Its own clock's time of a frame less the frame's time on the clock.
     std::int64_t skew = 0;
     bool skewKnown = false;
+    bool leftOut = false; // its waiting picture went with a late member's
 };
 
 std::shared_ptr<PresentationGate::Member> PresentationGate::join(std::function<void()> publish) {
@@ -153,29 +154,36 @@ void PresentationGate::advance(bool force) {
     }
 }
 
-bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_point deadline,
-                               std::int64_t shownAt) {
+PresentationGate::Outcome PresentationGate::present(Member& member, std::int64_t frame,
+                                                    Clock::time_point deadline,
+                                                    std::int64_t shownAt) {
     std::unique_lock lock(mutex_);
     if (!member.active)
-        return false;
+        return Outcome::Stopped;
     member.frame = frame;
     member.skew = shownAt - timeOf(member, frame);
     member.skewKnown = true;
+    if (timeOf(member, frame) > passedFrom_ && timeOf(member, frame) <= passedTo_) {
+        // Its tick was left out with a late member's frame.
+        member.next = frame + 1;
+        return Outcome::LeftOut;
+    }
     if (timeOf(member, frame) <= now_) {
         // Behind the others: what it has goes up at once, to catch up.
         changed_.wait(lock, [&] { return frozen_ == 0 || !member.active; });
         if (!member.active)
-            return false;
+            return Outcome::Stopped;
         publish(member);
         changed_.notify_all();
-        return true;
+        return Outcome::Shown;
     }
     member.waiting = true;
+    member.leftOut = false;
     const std::uint64_t published = member.published;
     advance(false);
     while (member.published == published) {
         if (!member.waiting)
-            return false; // stopped playing meanwhile
+            return std::exchange(member.leftOut, false) ? Outcome::LeftOut : Outcome::Stopped;
         const Clock::time_point until = std::max(deadline, starting_);
         if (changed_.wait_until(lock, until) == std::cv_status::timeout &&
             member.published == published && member.waiting) {
@@ -185,7 +193,29 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
             deadline += std::chrono::microseconds(member.clock.periodUs());
         }
     }
-    return true;
+    return Outcome::Shown;
+}
+
+void PresentationGate::pass(Member& member, std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    if (!member.active || frame < member.next)
+        return;
+    member.next = frame + 1;
+    const std::int64_t time = timeOf(member, frame);
+    if (time > now_) {
+        passedFrom_ = now_;
+        passedTo_ = time;
+        for (Member* m : members_) {
+            if (m != &member && m->active && m->waiting && timeOf(*m, m->frame) <= time) {
+                m->waiting = false;
+                m->leftOut = true;
+                m->next = m->frame + 1;
+            }
+        }
+        now_ = time;
+    }
+    advance(false);
+    changed_.notify_all();
 }
 
 std::int64_t PresentationGate::lag(const Member& member) {

@@ -37,7 +37,7 @@ std::future<bool> Present(PresentationGate& gate, Player& player, std::int64_t f
                           std::chrono::milliseconds patience = 10s, std::int64_t shownAt = 0) {
     return std::async(std::launch::async, [&gate, &player, frame, patience, shownAt] {
         return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience,
-                            shownAt);
+                            shownAt) != PresentationGate::Outcome::Stopped;
     });
 }
 

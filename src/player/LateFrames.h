@@ -3,8 +3,9 @@
 // stays with the window's other players instead of falling behind them.
 // At the output: a frame handed out so late that, rendered, it would go up
 // more than half a period after its time is not rendered, as its successor
-// is on its way; but a picture goes up at least every 100 ms, as with mpv's
-// own output drops, so that a player far behind still moves. At the decoder:
+// is on its way; but none is left out once 100 ms have passed since the last
+// render began, as with mpv's own output drops, so that a player far behind
+// still moves. At the decoder:
 // once the pictures have gone up two periods late for a quarter of a second
 // all the same (the decoder cannot keep up), mpv drops at its decoder too,
 // until nothing has been dropped for 3 s.

@@ -126,6 +126,8 @@ std::int64_t PresentationGate::dueTime(const Member& member) const {
 void PresentationGate::advance(bool force) {
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     // While frozen nothing goes up; the freeze's end comes back here.
+    if (frozen_ == 0)
+        leaveOutPassed();
     for (; frozen_ == 0; force = false) {
         // The next time on the clock: the earliest frame due of any member;
         // forced, the late ones are passed by.
@@ -201,21 +203,27 @@ void PresentationGate::pass(Member& member, std::int64_t frame) {
     if (!member.active || frame < member.next)
         return;
     member.next = frame + 1;
-    const std::int64_t time = timeOf(member, frame);
-    if (time > now_) {
-        passedFrom_ = now_;
-        passedTo_ = time;
-        for (Member* m : members_) {
-            if (m != &member && m->active && m->waiting && timeOf(*m, m->frame) <= time) {
-                m->waiting = false;
-                m->leftOut = true;
-                m->next = m->frame + 1;
-            }
-        }
-        now_ = time;
-    }
-    advance(false);
+    // Frozen, the clock stands: a pause for all reads every player's frame
+    // from it. The tick is left out once the freeze is over.
+    passing_ = std::max(passing_, timeOf(member, frame));
+    if (frozen_ == 0)
+        advance(false);
     changed_.notify_all();
+}
+
+void PresentationGate::leaveOutPassed() {
+    if (passing_ <= now_)
+        return;
+    for (Member* m : members_) {
+        if (m->active && m->waiting && timeOf(*m, m->frame) <= passing_) {
+            m->waiting = false;
+            m->leftOut = true;
+            m->next = m->frame + 1;
+        }
+    }
+    passedFrom_ = now_;
+    passedTo_ = passing_;
+    now_ = passing_;
 }
 
 std::int64_t PresentationGate::lag(const Member& member) {

@@ -98,6 +98,9 @@ private:
     // picture (or when forced, for a late one), unless frozen. Never waits.
     void advance(bool force);
     void publish(Member& member);
+    // The waiting pictures of a tick a late member left out never go up, and
+    // the clock moves past it.
+    void leaveOutPassed();
     std::int64_t timeOf(const Member& member, std::int64_t frame) const;
     // The time of the member's waiting picture, or of the frame it owes.
     std::int64_t dueTime(const Member& member) const;
@@ -106,7 +109,9 @@ private:
     std::condition_variable changed_;
     std::vector<Member*> members_;
     std::int64_t now_ = 0; // µs on the window's clock: the last time put up
-    // The times after the one and up to the other were left out (pass).
+    // A late member's frame left out (pass) is its tick's, up to this time.
+    std::int64_t passing_ = 0;
+    // The times after the one and up to the other were left out.
     std::int64_t passedFrom_ = 0;
     std::int64_t passedTo_ = 0;
     Clock::time_point starting_; // until then, nobody goes on alone

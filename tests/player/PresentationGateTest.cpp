@@ -124,6 +124,14 @@ TEST_F(PresentationGateTest, AFrameALatePlayerLeavesOutIsLeftOutByAll) {
     EXPECT_EQ(a.shown, 2);
     EXPECT_EQ(b.shown, 3);
     EXPECT_EQ(c.shown, 3);
+
+    // A pause for all reads every player's frame from the frozen clock.
+    {
+        const PresentationGate::Freeze freeze(*gate);
+        gate->pass(*a.member, 5);
+        EXPECT_EQ(gate->due(*b.member), 4) << "the clock moved while frozen";
+    }
+    EXPECT_EQ(gate->due(*b.member), 5);
 }
 
 TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {

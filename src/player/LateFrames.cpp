@@ -6,10 +6,10 @@ namespace velarion {
 
 namespace {
 
-constexpr std::int64_t kLongestStill = 100000;   // µs between pictures, however late
-constexpr std::int64_t kBehindPatience = 250000; // two periods late for that long
-constexpr std::int64_t kRecovery = 3000000;      // no drop for that long
-constexpr std::int64_t kBehind = 2;              // periods
+constexpr std::int64_t kLongestStill = 100000;    // µs between pictures, however late
+constexpr std::int64_t kBehindPatience = 1000000; // two periods late for that long
+constexpr std::int64_t kRecovery = 3000000;       // no drop for that long
+constexpr std::int64_t kBehind = 2;               // periods
 
 } // namespace
 

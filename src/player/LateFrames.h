@@ -6,9 +6,10 @@
 // is on its way; but none is left out once 100 ms have passed since the last
 // render began, as with mpv's own output drops, so that a player far behind
 // still moves. At the decoder:
-// once the pictures have gone up two periods late for a quarter of a second
-// all the same (the decoder cannot keep up), mpv drops at its decoder too,
-// until nothing has been dropped for 3 s.
+// once the pictures have gone up two periods late for a second all the same
+// (the decoder cannot keep up), mpv drops at its decoder and output too,
+// until nothing has been dropped for 3 s: mpv drops whatever is a period
+// late, as a 4K player on a busy machine often is.
 
 #include <cstdint>
 #include <optional>

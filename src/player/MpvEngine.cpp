@@ -753,7 +753,7 @@ void MpvEngine::setDropping(bool dropping) {
     dropping_ = dropping;
     if (renderer_)
         renderer_->setDroppingOnPurpose(dropping);
-    command({"set", mpvname::kFramedrop, dropping ? "decoder" : "no"}, kReplyNone,
+    command({"set", mpvname::kFramedrop, dropping ? "decoder+vo" : "no"}, kReplyNone,
             mpvname::kFramedrop);
 }
 

@@ -71,7 +71,8 @@ TEST(LateFramesTest, NothingIsLeftOutWithoutARate) {
     EXPECT_FALSE(drops.leaveOut(10000, 90000, 0));
 }
 
-TEST(LateFramesTest, TheDecoderDropsOnceThePicturesStayTwoPeriodsLateUntilThreeQuietSeconds) {
+TEST(LateFramesTest,
+     TheDecoderDropsOnceThePicturesStayTwoPeriodsLateForASecondUntilThreeQuietSeconds) {
     DecoderDrops drops;
     constexpr std::int64_t kLate = 2 * kPeriod;
     std::int64_t now = 0;
@@ -84,8 +85,8 @@ TEST(LateFramesTest, TheDecoderDropsOnceThePicturesStayTwoPeriodsLateUntilThreeQ
     EXPECT_FALSE(at(100, kLate));
     EXPECT_FALSE(at(200, 0)) << "on time again: the patience starts anew";
     EXPECT_FALSE(at(300, kLate));
-    EXPECT_FALSE(at(500, kLate));
-    EXPECT_TRUE(at(550, kLate)) << "a quarter of a second late";
+    EXPECT_FALSE(at(1200, kLate));
+    EXPECT_TRUE(at(1300, kLate)) << "a second late";
     EXPECT_TRUE(at(2000, 0)) << "on time because it drops";
     dropped = 4;
     EXPECT_TRUE(at(3000, 0));
@@ -93,9 +94,9 @@ TEST(LateFramesTest, TheDecoderDropsOnceThePicturesStayTwoPeriodsLateUntilThreeQ
     EXPECT_FALSE(at(6001, 0));
     EXPECT_FALSE(at(6100, kLate)) << "late again: patience again";
 
-    EXPECT_TRUE(at(6400, kLate));
+    EXPECT_TRUE(at(7100, kLate));
     drops.restart(); // a pause
-    EXPECT_FALSE(at(6401, kLate));
+    EXPECT_FALSE(at(7101, kLate));
 }
 
 } // namespace

@@ -735,8 +735,8 @@ void MpvEngine::followPicture() {
         handleEndReached();
 }
 
-// A late frame a player leaves out at its output (the renderer); one that
-// keeps having to has mpv drop at its decoder as well (LateFrames).
+// A late player leaves frames out at its output (the renderer); one whose
+// pictures stay late all the same has mpv drop frames too (DecoderDrops).
 void MpvEngine::followPace() {
     if (facts_.frameRate <= 0)
         return;

@@ -211,7 +211,7 @@ private:
     bool audioFailed_ = false;
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
     std::int64_t mpvDropped_ = 0;     // frames, of every file
-    bool dropping_ = false;           // at the decoder, as last told to mpv
+    bool dropping_ = false;           // on purpose, as last told to mpv
     DecoderDrops decoderDrops_;
 };
 

@@ -1,6 +1,7 @@
 #include "PresentationGate.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace velarion {

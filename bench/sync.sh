@@ -1,5 +1,5 @@
 #!/bin/sh
-# about: share of display ticks on which windows started by play for all windows show the same frame (one picture of the whole window), and the largest pause landing error over 20 play/pause cycles; two and four windows of a 1080p30 clip at 8 Mb/s with sound, unloaded and with (cores - 2) busy threads; reference the same players started one after the other, each on its own
+# about: share of display ticks on which windows started by play for all windows show the same frame (one picture of the whole window), and the largest pause landing error over 20 play/pause cycles; two and four windows of a 1080p30 clip at 8 Mb/s with sound, unloaded, with (cores - 2) busy threads, and four windows with those and another program keeping three more cores busy; reference the same players started one after the other, each on its own
 # bench/run sync [SECONDS]: SECONDS of play per configuration (default 60).
 set -eu
 build=${VELARION_BUILD:?run through bench/run}

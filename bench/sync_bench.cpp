@@ -10,7 +10,9 @@
 //
 // velarion_bench_sync CLIP SECONDS BUSY_THREADS
 //   Each configuration plays for SECONDS, from the first frame again whenever
-//   the clip has ended, with BUSY_THREADS threads spinning beside it.
+//   the clip has ended, with BUSY_THREADS threads spinning beside it; the last
+//   one with a second process that keeps three more cores busy, as another
+//   program would (it runs this program as velarion_bench_sync --spin 3).
 
 #include "FrameNumber.h"
 #include "MainUnit.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +34,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 using velarion::TfrmMain;
@@ -39,6 +44,7 @@ using velarion::test::frameNumber;
 constexpr int kTimeoutMs = 30000;
 constexpr int kZoomPercent = 50; // 1080p shows at 960 x 540
 constexpr int kPauseCycles = 20;
+constexpr int kOtherProgramCores = 3;
 
 struct Tally {
     long ticks = 0;      // ticks on which every window played and showed a frame
@@ -81,6 +87,29 @@ public:
 private:
     std::atomic<bool> stop_{false};
     std::vector<std::thread> threads_;
+};
+
+// A program of its own that keeps cores busy while this lives.
+class OtherProgram {
+public:
+    explicit OtherProgram(int cores) {
+        if (cores == 0)
+            return;
+        process_.start(QCoreApplication::applicationFilePath(),
+                       {QStringLiteral("--spin"), QString::number(cores)});
+        process_.waitForStarted();
+    }
+    ~OtherProgram() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.kill();
+        process_.waitForFinished();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+private:
+    QProcess process_;
 };
 
 class SyncBench {
@@ -322,9 +351,21 @@ void Report(const char* name, const Tally& together, const Tally& reference) {
     std::fflush(stdout);
 }
 
+struct Configuration {
+    const char* name;
+    int windows;
+    bool loaded;    // with the busy threads
+    int otherCores; // kept busy by another program
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--spin") {
+        const Load load(std::max(1, std::atoi(argv[2])));
+        for (;;)
+            pause(); // until killed
+    }
     QApplication app(argc, argv);
     if (argc < 4) {
         std::fprintf(stderr, "usage: velarion_bench_sync CLIP SECONDS BUSY_THREADS\n");
@@ -334,30 +375,36 @@ int main(int argc, char** argv) {
     const int seconds = std::max(1, std::atoi(argv[2]));
     const int busy = std::max(0, std::atoi(argv[3]));
 
+    const Configuration configurations[] = {
+        {"two windows", 2, false, 0},
+        {"four windows", 4, false, 0},
+        {"two windows, loaded", 2, true, 0},
+        {"four windows, loaded", 4, true, 0},
+        {"four, loaded + 3 cores", 4, true, kOtherProgramCores},
+    };
     SyncBench bench(clip, seconds);
-    Tally results[2][2][2]; // [unloaded, loaded][two, four windows][together, reference]
-    const int windows[] = {2, 4};
     if (!bench.UseWindows(2) || !bench.WarmUp()) {
         std::fprintf(stderr, "sync: two windows did not open or play %s\n", clip.c_str());
         return 2;
     }
-    for (int loaded = 0; loaded < 2; ++loaded) {
-        const Load load(loaded ? busy : 0);
-        for (int k = 0; k < 2; ++k) {
-            if (!bench.UseWindows(windows[k]) || !bench.Run(true, results[loaded][k][0]) ||
-                !bench.Run(false, results[loaded][k][1])) {
-                std::fprintf(stderr, "sync: %d windows did not open or play %s\n", windows[k],
-                             clip.c_str());
-                return 2;
-            }
-            const std::string name =
-                std::string(k == 0 ? "two windows" : "four windows") + (loaded ? ", loaded" : "");
-            Report(name.c_str(), results[loaded][k][0], results[loaded][k][1]);
+    Tally together;
+    Tally reference;
+    for (const Configuration& c : configurations) {
+        const Load load(c.loaded ? busy : 0);
+        const OtherProgram other(c.otherCores);
+        together = {};
+        reference = {};
+        if (!bench.UseWindows(c.windows) || !bench.Run(true, together) ||
+            !bench.Run(false, reference)) {
+            std::fprintf(stderr, "sync: %d windows did not open or play %s\n", c.windows,
+                         clip.c_str());
+            return 2;
         }
+        Report(c.name, together, reference);
     }
-    const double together = results[1][1][0].share();
-    const double reference = results[1][1][1].share();
-    std::printf("sync: %.2f %%, reference %.2f %%, ratio %.2f\n", together, reference,
-                reference > 0 ? together / reference : 0.0);
+    // The heaviest load, the last.
+    std::printf("sync: %.2f %%, reference %.2f %%, ratio %.2f\n", together.share(),
+                reference.share(),
+                reference.share() > 0 ? together.share() / reference.share() : 0.0);
     return 0;
 }

@@ -770,37 +770,19 @@ void MpvEngine::followPicture() {
         handleEndReached();
 }
 
-// A moment behind (a busy machine), a player shows its late frames at once
-// and is back with its sound in a frame or two. Behind its sound for longer,
-// it cannot keep up: it drops frames to rejoin rather than hold the others
-// back, whose clock its own pace would otherwise set. Once mpv has needed to
-// drop none for a while, the machine was busy rather than too slow: mpv drops
-// whatever is a frame period late, as a 4K player on a busy machine often is.
+// A late player leaves frames out at its output (the renderer); one whose
+// pictures stay late all the same has mpv drop frames too (DecoderDrops).
 void MpvEngine::followPace() {
-    constexpr auto kPatience = std::chrono::milliseconds(1000);
-    constexpr auto kRecovery = std::chrono::milliseconds(3000);
-    constexpr double kBehind = 2; // frame periods
     if (facts_.frameRate <= 0)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (dropping_) {
-        if (now - lastDrop_ > kRecovery)
-            setDropping(false);
-        return;
-    }
-    if (static_cast<double>(renderer_->delay()) * facts_.frameRate / 1e6 < kBehind) {
-        behindSince_.reset();
-        return;
-    }
-    if (!behindSince_)
-        behindSince_ = now;
-    else if (now - *behindSince_ > kPatience)
-        setDropping(true);
+    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count();
+    setDropping(decoderDrops_.update(now, renderer_->delay(), std::llround(1e6 / facts_.frameRate),
+                                     renderer_->leftOut() + mpvDropped_));
 }
 
 void MpvEngine::setDropping(bool dropping) {
-    behindSince_.reset();
-    lastDrop_ = std::chrono::steady_clock::now();
     if (dropping == dropping_)
         return;
     dropping_ = dropping;
@@ -864,7 +846,7 @@ void MpvEngine::handleDropCount(int counter, std::int64_t count) {
     // mpv starts its counts again at a new file or an output reset.
     if (count > dropCounts_[counter] && renderer_) {
         renderer_->framesDropped(count - dropCounts_[counter]);
-        lastDrop_ = std::chrono::steady_clock::now();
+        mpvDropped_ += count - dropCounts_[counter];
     }
     dropCounts_[counter] = count;
 }
@@ -1244,8 +1226,10 @@ void MpvEngine::setPause(bool pause) {
     if (!mpv_)
         return;
     unpaused_ = !pause;
-    if (pause)
+    if (pause) {
+        decoderDrops_.restart();
         setDropping(false);
+    }
     updateLock();
     if (renderer_)
         renderer_->setTimed(!pause);

@@ -4,6 +4,7 @@
 #include "EnginePhases.h"
 #include "FrameIndexThread.h"
 #include "FrameTiming.h"
+#include "LateFrames.h"
 #include "MediaEngine.h"
 #include "MediaProbe.h"
 #include "PlayerSettings.h"
@@ -211,9 +212,9 @@ private:
     bool unpaused_ = false;                // as last told to mpv
     bool audioFailed_ = false;
     std::int64_t dropCounts_[2] = {}; // as mpv last gave them
-    bool dropping_ = false;           // frames, as last told to mpv
-    std::optional<std::chrono::steady_clock::time_point> behindSince_;
-    std::chrono::steady_clock::time_point lastDrop_; // mpv's counts last went up
+    std::int64_t mpvDropped_ = 0;     // frames, of every file
+    bool dropping_ = false;           // on purpose, as last told to mpv
+    DecoderDrops decoderDrops_;
 };
 
 } // namespace velarion

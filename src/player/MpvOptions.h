@@ -34,9 +34,9 @@ inline constexpr MpvOption kEmbeddedPlayerOptions[] = {
     {mpvname::kKeepAspect, "no"}, // the picture fills the control
     {mpvname::kIdle, "yes"},
     {mpvname::kPause, "yes"},
-    // A late frame is shown late rather than dropped, and the window's gate
-    // catches it up; only a player that cannot keep up drops frames
-    // (MpvEngine::followPace).
+    // mpv drops nothing of its own accord: the renderer leaves a late frame
+    // out with the window's other players (OutputDrops), and only a player
+    // that cannot keep up has mpv drop frames (MpvEngine::followPace).
     {mpvname::kFramedrop, "no"},
     // The speed nudges that keep players on one clock change the tempo
     // through a filter that is always there: mpv would otherwise put one in

@@ -292,7 +292,15 @@ void MpvRenderer::run() {
         // A frame whose rendering began before an open or seek is not one of its.
         const std::uint64_t expected = expectedNow();
         bool rejoins = false;
+        if (newFrame && !forced && leavesOut(target, expected)) {
+            leaveOut(target, expected);
+            onRendered_(ticket, true);
+            continue;
+        }
+        const std::int64_t renderStart = mpv_get_time_us(mpv_);
         if (render(size)) {
+            if (target != 0)
+                outputDrops_.rendered(renderStart, mpv_get_time_us(mpv_));
             std::int64_t frame = -1;
             bool stale = false;
             {
@@ -334,11 +342,16 @@ void MpvRenderer::run() {
                 }
                 period = std::chrono::microseconds(clock_.periodUs());
             }
-            if (!stale && (!member || frame < 0 ||
-                           !gate->present(*member, frame, std::chrono::steady_clock::now() + period,
-                                          target != 0 ? target : mpv_get_time_us(mpv_))))
+            const auto outcome =
+                stale || !member || frame < 0
+                    ? PresentationGate::Outcome::Stopped
+                    : gate->present(*member, frame, std::chrono::steady_clock::now() + period,
+                                    target != 0 ? target : mpv_get_time_us(mpv_));
+            if (outcome == PresentationGate::Outcome::LeftOut)
+                dropPending(frame);
+            else if (!stale && outcome == PresentationGate::Outcome::Stopped)
                 publishPending();
-            if (!stale && target != 0)
+            if (!stale && target != 0 && outcome != PresentationGate::Outcome::LeftOut)
                 delay_ = mpv_get_time_us(mpv_) - target;
             if (rejoins) {
                 std::lock_guard stateLock(mutex_);
@@ -349,6 +362,46 @@ void MpvRenderer::run() {
         }
         onRendered_(ticket, target != 0 || rejoins);
     }
+}
+
+bool MpvRenderer::leavesOut(std::int64_t target, std::uint64_t expected) {
+    if (target == 0)
+        return false;
+    if (expected != dropsExpected_) {
+        // The first frame after a seek or an open is where it lands.
+        dropsExpected_ = expected;
+        outputDrops_.restart();
+        return false;
+    }
+    std::lock_guard lock(mutex_);
+    if (!timed_ || expected != expected_ || (rejoinFrame_ >= 0 && rejoinExpected_ == expected) ||
+        (lastFrame_ >= 0 && nextFrame_ >= lastFrame_))
+        return false;
+    return outputDrops_.leaveOut(target, mpv_get_time_us(mpv_), clock_.periodUs());
+}
+
+void MpvRenderer::leaveOut(std::int64_t target, std::uint64_t expected) {
+    skipPicture(context_);
+    std::int64_t frame = -1;
+    std::shared_ptr<PresentationGate> gate;
+    std::shared_ptr<PresentationGate::Member> member;
+    {
+        std::lock_guard lock(mutex_);
+        if (expected == expected_) {
+            // Counted as if it went up: the frames after it number on.
+            nextFrame_ += dropped_.before(target, mpv_get_time_us(mpv_), clock_.periodUs());
+            frame = nextFrame_++;
+            if (locked_) {
+                gate = gate_;
+                member = member_;
+            }
+        }
+    }
+    if (frame >= 0)
+        ++leftOut_;
+    if (gate)
+        gate->pass(*member, frame);
+    mpv_render_context_report_swap(context_);
 }
 
 std::int64_t MpvRenderer::nextTargetTime() {
@@ -438,6 +491,12 @@ void MpvRenderer::notePlayed(const Handed& handed, std::int64_t frame, const QIm
 std::vector<MpvRenderer::Played> MpvRenderer::takePlayed() {
     std::lock_guard lock(pictureMutex_);
     return std::exchange(played_, {});
+}
+
+void MpvRenderer::dropPending(std::int64_t frame) {
+    std::lock_guard lock(pictureMutex_);
+    if (hasPending_ && pendingFrame_ == frame)
+        hasPending_ = false;
 }
 
 void MpvRenderer::publishPending() {

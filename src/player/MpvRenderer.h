@@ -5,6 +5,7 @@
 #include "DroppedFrames.h"
 #include "EnginePhases.h"
 #include "FrameTiming.h"
+#include "LateFrames.h"
 #include "PresentationGate.h"
 
 #include <QImage>
@@ -99,6 +100,8 @@ public:
     // Any thread. How long after its display time the latest timed picture
     // went up (µs).
     std::int64_t delay() const { return delay_; }
+    // Any thread. How many late frames were left out unrendered so far.
+    std::int64_t leftOut() const { return leftOut_; }
     // Any thread. The frame of the medium on the picture; -1 when unknown.
     std::int64_t shownFrame() const;
     // Any thread. The frame on the picture while it is one from the cache
@@ -129,6 +132,12 @@ private:
     std::int64_t nextTargetTime();
     // Renders into back_.
     bool render(QSize size);
+    // Render thread: whether the new frame due at target is left out (a late
+    // player's output drop); only while playing on the clock, never the
+    // last frame.
+    bool leavesOut(std::int64_t target, std::uint64_t expected);
+    // Render thread: the frame left out is counted and passed on the clock.
+    void leaveOut(std::int64_t target, std::uint64_t expected);
     // Render thread: a picture of that size that nobody else holds.
     QImage sparePicture(QSize size);
     void waitUntil(std::int64_t targetUs);
@@ -144,6 +153,9 @@ private:
     };
     // Under mutex_: keeps the picture of a frame of play, numbered frame.
     void notePlayed(const Handed& handed, std::int64_t frame, const QImage& picture);
+    // Render thread: the waiting picture of frame never goes up (its tick
+    // was left out).
+    void dropPending(std::int64_t frame);
 
     mpv_handle* mpv_;
     mpv_render_context* context_ = nullptr;
@@ -188,6 +200,9 @@ private:
     QImage back_;                // render thread only
     std::vector<QImage> spares_; // render thread only; others may still hold them
     std::atomic<std::int64_t> delay_{0};
+    OutputDrops outputDrops_;         // render thread only
+    std::uint64_t dropsExpected_ = 0; // render thread only: the expectFrame they follow
+    std::atomic<std::int64_t> leftOut_{0};
     std::thread thread_;
 };
 

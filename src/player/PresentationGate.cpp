@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace velarion {
 
@@ -31,6 +32,7 @@ public:
     // Its own clock's time of a frame less the frame's time on the clock.
     std::int64_t skew = 0;
     bool skewKnown = false;
+    bool leftOut = false; // its waiting picture went with a late member's
 };
 
 std::shared_ptr<PresentationGate::Member> PresentationGate::join(std::function<void()> publish) {
@@ -125,6 +127,8 @@ std::int64_t PresentationGate::dueTime(const Member& member) const {
 void PresentationGate::advance(bool force) {
     constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
     // While frozen nothing goes up; the freeze's end comes back here.
+    if (frozen_ == 0)
+        leaveOutPassed();
     for (; frozen_ == 0; force = false) {
         // The next time on the clock: the earliest frame due of any member;
         // forced, the late ones are passed by.
@@ -153,29 +157,36 @@ void PresentationGate::advance(bool force) {
     }
 }
 
-bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_point deadline,
-                               std::int64_t shownAt) {
+PresentationGate::Outcome PresentationGate::present(Member& member, std::int64_t frame,
+                                                    Clock::time_point deadline,
+                                                    std::int64_t shownAt) {
     std::unique_lock lock(mutex_);
     if (!member.active)
-        return false;
+        return Outcome::Stopped;
     member.frame = frame;
     member.skew = shownAt - timeOf(member, frame);
     member.skewKnown = true;
+    if (timeOf(member, frame) > passedFrom_ && timeOf(member, frame) <= passedTo_) {
+        // Its tick was left out with a late member's frame.
+        member.next = frame + 1;
+        return Outcome::LeftOut;
+    }
     if (timeOf(member, frame) <= now_) {
         // Behind the others: what it has goes up at once, to catch up.
         changed_.wait(lock, [&] { return frozen_ == 0 || !member.active; });
         if (!member.active)
-            return false;
+            return Outcome::Stopped;
         publish(member);
         changed_.notify_all();
-        return true;
+        return Outcome::Shown;
     }
     member.waiting = true;
+    member.leftOut = false;
     const std::uint64_t published = member.published;
     advance(false);
     while (member.published == published) {
         if (!member.waiting)
-            return false; // stopped playing meanwhile
+            return std::exchange(member.leftOut, false) ? Outcome::LeftOut : Outcome::Stopped;
         const Clock::time_point until = std::max(deadline, starting_);
         if (changed_.wait_until(lock, until) == std::cv_status::timeout &&
             member.published == published && member.waiting) {
@@ -185,7 +196,35 @@ bool PresentationGate::present(Member& member, std::int64_t frame, Clock::time_p
             deadline += std::chrono::microseconds(member.clock.periodUs());
         }
     }
-    return true;
+    return Outcome::Shown;
+}
+
+void PresentationGate::pass(Member& member, std::int64_t frame) {
+    std::lock_guard lock(mutex_);
+    if (!member.active || frame < member.next)
+        return;
+    member.next = frame + 1;
+    // Frozen, the clock stands: a pause for all reads every player's frame
+    // from it. The tick is left out once the freeze is over.
+    passing_ = std::max(passing_, timeOf(member, frame));
+    if (frozen_ == 0)
+        advance(false);
+    changed_.notify_all();
+}
+
+void PresentationGate::leaveOutPassed() {
+    if (passing_ <= now_)
+        return;
+    for (Member* m : members_) {
+        if (m->active && m->waiting && timeOf(*m, m->frame) <= passing_) {
+            m->waiting = false;
+            m->leftOut = true;
+            m->next = m->frame + 1;
+        }
+    }
+    passedFrom_ = now_;
+    passedTo_ = passing_;
+    now_ = passing_;
 }
 
 std::int64_t PresentationGate::lag(const Member& member) {

@@ -48,15 +48,25 @@ public:
     // next; the others wait for it as for a start.
     void shift(Member& member, std::int64_t frames, std::int64_t next);
 
+    enum class Outcome {
+        Shown,   // the picture went up
+        LeftOut, // with a late member's frame (pass): it never goes up
+        Stopped, // the member stopped playing meanwhile: it does not go up here
+    };
     // Render thread: the picture of frame waits for its tick, or until the
-    // deadline, then goes up. Returns false when the member stopped playing
-    // meanwhile and the picture must not go up. Just after a member starts,
+    // deadline, then goes up. Just after a member starts,
     // the others wait longer for it: its sound may take a while to start.
     // shownAt is when the player's own clock means the frame to be seen (µs,
     // on a clock common to all players): how far apart the players' clocks
     // run follows from it.
-    bool present(Member& member, std::int64_t frame, Clock::time_point deadline,
-                 std::int64_t shownAt);
+    Outcome present(Member& member, std::int64_t frame, Clock::time_point deadline,
+                    std::int64_t shownAt);
+
+    // Render thread: a late member leaves frame out. The others leave out
+    // what would have gone up with it, so that all of them keep showing the
+    // frames before it until the next tick: the late one catches up on its
+    // own clock and the window stays on one set.
+    void pass(Member& member, std::int64_t frame);
 
     // Any thread: how far behind the earliest of the active members this
     // member's own clock runs (µs; 0 when unknown or alone). A player nudges
@@ -88,6 +98,9 @@ private:
     // picture (or when forced, for a late one), unless frozen. Never waits.
     void advance(bool force);
     void publish(Member& member);
+    // The waiting pictures of a tick a late member left out never go up, and
+    // the clock moves past it.
+    void leaveOutPassed();
     std::int64_t timeOf(const Member& member, std::int64_t frame) const;
     // The time of the member's waiting picture, or of the frame it owes.
     std::int64_t dueTime(const Member& member) const;
@@ -95,7 +108,12 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Member*> members_;
-    std::int64_t now_ = 0;       // µs on the window's clock: the last time put up
+    std::int64_t now_ = 0; // µs on the window's clock: the last time put up
+    // A late member's frame left out (pass) is its tick's, up to this time.
+    std::int64_t passing_ = 0;
+    // The times after the one and up to the other were left out.
+    std::int64_t passedFrom_ = 0;
+    std::int64_t passedTo_ = 0;
     Clock::time_point starting_; // until then, nobody goes on alone
     int frozen_ = 0;
 };

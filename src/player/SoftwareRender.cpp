@@ -23,4 +23,15 @@ bool renderPicture(mpv_render_context* context, QImage& picture) {
     return mpv_render_context_render(context, params) >= 0;
 }
 
+bool skipPicture(mpv_render_context* context) {
+    int skip = 1;
+    int block = 0;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SKIP_RENDERING, &skip},
+        {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &block},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    return mpv_render_context_render(context, params) >= 0;
+}
+
 } // namespace velarion

@@ -12,5 +12,7 @@ namespace velarion {
 // without waiting for the frame's display time; false when libmpv refused.
 // Every alpha byte is 255 unless the clip has alpha of its own.
 bool renderPicture(mpv_render_context* context, QImage& picture);
+// Takes the current frame off libmpv's queue without rendering it.
+bool skipPicture(mpv_render_context* context);
 
 } // namespace velarion

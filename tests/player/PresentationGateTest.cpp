@@ -4,7 +4,8 @@
 // players of different rates go up in the order of their frames' times, a
 // player that goes round rejoins on the next tick (also when its last frame
 // never came), one that seeks while playing moves by its step, and nothing
-// goes up while the gate is frozen.
+// goes up while the gate is frozen. A frame a late player leaves out is left
+// out by all.
 
 #include "PresentationGate.h"
 
@@ -37,7 +38,7 @@ std::future<bool> Present(PresentationGate& gate, Player& player, std::int64_t f
                           std::chrono::milliseconds patience = 10s, std::int64_t shownAt = 0) {
     return std::async(std::launch::async, [&gate, &player, frame, patience, shownAt] {
         return gate.present(*player.member, frame, PresentationGate::Clock::now() + patience,
-                            shownAt);
+                            shownAt) != PresentationGate::Outcome::Stopped;
     });
 }
 
@@ -82,6 +83,55 @@ TEST_F(PresentationGateTest, ALatePlayerHoldsTheOthersForTheDeadlineOnlyAndCatch
     EXPECT_TRUE(first.get());
     EXPECT_EQ(a.shown, 2);
     EXPECT_EQ(b.shown, 2);
+}
+
+// The late one leaves frame 1 out: so do the others, the one that waits for
+// it and the one that comes later, and on frame 2 all go up together again.
+TEST_F(PresentationGateTest, AFrameALatePlayerLeavesOutIsLeftOutByAll) {
+    Player a(*gate), b(*gate), c(*gate);
+    for (Player* p : {&a, &b, &c})
+        gate->setActive(*p->member, true, 0, kClock, kEndless);
+    using Outcome = PresentationGate::Outcome;
+    auto waiting = std::async(std::launch::async, [&] {
+        return gate->present(*b.member, 1, PresentationGate::Clock::now() + 10s, 0);
+    });
+    EXPECT_EQ(waiting.wait_for(100ms), std::future_status::timeout);
+    gate->pass(*a.member, 1);
+    EXPECT_EQ(waiting.get(), Outcome::LeftOut);
+    EXPECT_EQ(gate->present(*c.member, 1, PresentationGate::Clock::now() + 10s, 0),
+              Outcome::LeftOut);
+    EXPECT_EQ(a.shown + b.shown + c.shown, 0);
+
+    auto first = Present(*gate, a, 2);
+    auto second = Present(*gate, b, 2);
+    EXPECT_TRUE(Waits(first)) << "the clock went on without c";
+    EXPECT_TRUE(Present(*gate, c, 2).get());
+    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(a.shown + b.shown + c.shown, 3);
+
+    // Once the others went on without it, what it leaves out is its own.
+    auto third = Present(*gate, b, 3, 50ms);
+    EXPECT_TRUE(Present(*gate, c, 3, 50ms).get());
+    EXPECT_TRUE(third.get());
+    gate->pass(*a.member, 3);
+    auto fourth = Present(*gate, b, 4);
+    auto fifth = Present(*gate, c, 4);
+    EXPECT_TRUE(Waits(fourth)) << "waits for a's frame 4";
+    EXPECT_TRUE(Present(*gate, a, 4).get());
+    EXPECT_TRUE(fourth.get());
+    EXPECT_TRUE(fifth.get());
+    EXPECT_EQ(a.shown, 2);
+    EXPECT_EQ(b.shown, 3);
+    EXPECT_EQ(c.shown, 3);
+
+    // A pause for all reads every player's frame from the frozen clock.
+    {
+        const PresentationGate::Freeze freeze(*gate);
+        gate->pass(*a.member, 5);
+        EXPECT_EQ(gate->due(*b.member), 4) << "the clock moved while frozen";
+    }
+    EXPECT_EQ(gate->due(*b.member), 5);
 }
 
 TEST_F(PresentationGateTest, APlayerJoinsAtItsOwnFrameAndOneThatStopsLetsTheOthersGo) {

@@ -1,6 +1,7 @@
 // Building the main form: every control at its design place with its
 // caption, hint, tag and initial state, and every event bound to its handler.
 
+#include "Commands.h"
 #include "MainUnit.h"
 #include "Pictures.h"
 #include "WindowPlayerAdapter.h"
@@ -301,6 +302,10 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
     }
 }
 
+const char* Caption(CommandId id) {
+    return CommandOf(id).caption;
+}
+
 QMenu* PopupMenu(TfrmMain& form) {
     auto* menu = new QMenu(&form);
     menu->setFont(form.font());
@@ -349,18 +354,22 @@ void TfrmMain::BuildMainMenu() {
             {1, &mnuFileBar1, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuFileExit, "終了(E&xit)", 0, &F::mnuFileExitClick, 0, none, nullptr},
             {0, &mnuControl, "コントロール(&C)", 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlPlay, "再生(&Play)", 0, &F::mnuControlPlayClick, 0, none, nullptr},
-            {1, &mnuControlPause, "一時停止(P&ause)", 0, &F::mnuControlPauseClick, 0, none,
+            {1, &mnuControlPlay, Caption(CommandId::Play), 0, &F::mnuControlPlayClick, 0, none,
              nullptr},
-            {1, &mnuControlStop, "停止(&Stop)", 0, &F::mnuControlStopClick, 0, none, nullptr},
+            {1, &mnuControlPause, Caption(CommandId::Pause), 0, &F::mnuControlPauseClick, 0, none,
+             nullptr},
+            {1, &mnuControlStop, Caption(CommandId::Stop), 0, &F::mnuControlStopClick, 0, none,
+             nullptr},
             {1, &mnuControlBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlBefore, "手前のフレームへ(&Before)", 0, &F::mnuControlBeforeClick, 0,
+            {1, &mnuControlBefore, Caption(CommandId::FrameBack), 0, &F::mnuControlBeforeClick, 0,
              none, nullptr},
-            {1, &mnuControlNext, "次のフレームへ(&Next)", 0, &F::mnuControlNextClick, 0, none,
-             nullptr},
+            {1, &mnuControlNext, Caption(CommandId::FrameForward), 0, &F::mnuControlNextClick, 0,
+             none, nullptr},
             {1, &mnuControlBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlRew, "巻き戻し(Re&wind)", 0, &F::mnuControlRewClick, 0, none, nullptr},
-            {1, &mnuControlFF, "早送り(&FF)", 0, &F::mnuControlFFClick, 0, none, nullptr},
+            {1, &mnuControlRew, Caption(CommandId::Rewind), 0, &F::mnuControlRewClick, 0, none,
+             nullptr},
+            {1, &mnuControlFF, Caption(CommandId::FastForward), 0, &F::mnuControlFFClick, 0, none,
+             nullptr},
             {1, &mnuControlBar3, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
             {2, &mnuControlRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
@@ -510,9 +519,9 @@ void TfrmMain::BuildPopupMenus() {
     dlgPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgPopupMenu,
               {
-                  {0, &pmnuPlayPause, "再生/一時停止(&Play/Pause)", 0, &F::pmnuPlayPauseClick, 0,
+                  {0, &pmnuPlayPause, Caption(CommandId::PlayOrPause), 0, &F::pmnuPlayPauseClick, 0,
                    none, nullptr},
-                  {0, &pmnuStop, "停止(&Stop)", 0, &F::pmnuStopClick, 0, none, nullptr},
+                  {0, &pmnuStop, Caption(CommandId::Stop), 0, &F::pmnuStopClick, 0, none, nullptr},
                   {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
                   {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
                   {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
@@ -623,6 +632,14 @@ void TfrmMain::BuildPopupMenus() {
 
 namespace {
 
+// The button is its menu item's: a click triggers the item, and it is
+// enabled with it.
+void Share(QAbstractButton* button, QAction* item) {
+    QObject::connect(button, &QAbstractButton::clicked, item, &QAction::trigger);
+    QObject::connect(item, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(item->isEnabled());
+}
+
 template <typename Handler>
 void OnClick(TfrmMain* form, std::initializer_list<QAbstractButton*> buttons, Handler handler) {
     for (QAbstractButton* button : buttons) {
@@ -635,13 +652,13 @@ void OnClick(TfrmMain* form, std::initializer_list<QAbstractButton*> buttons, Ha
 
 void TfrmMain::BindHandlers() {
     using F = TfrmMain;
-    OnClick(this, {btnPlay}, &F::mnuControlPlayClick);
-    OnClick(this, {btnPause}, &F::mnuControlPauseClick);
-    OnClick(this, {btnStop}, &F::mnuControlStopClick);
-    OnClick(this, {btnBeforeFrame}, &F::mnuControlBeforeClick);
-    OnClick(this, {btnRewToTop}, &F::mnuControlRewClick);
-    OnClick(this, {btnFFToFin}, &F::mnuControlFFClick);
-    OnClick(this, {btnNextFrame}, &F::mnuControlNextClick);
+    Share(btnPlay, mnuControlPlay);
+    Share(btnPause, mnuControlPause);
+    Share(btnStop, mnuControlStop);
+    Share(btnBeforeFrame, mnuControlBefore);
+    Share(btnRewToTop, mnuControlRew);
+    Share(btnFFToFin, mnuControlFF);
+    Share(btnNextFrame, mnuControlNext);
     OnClick(this, {btnRepeat}, &F::mnuControlRepeatClick);
     OnClick(this, {btn4Window}, &F::btn4WindowClick);
     OnClick(this, {btnfpsView}, &F::btnfpsViewClick);

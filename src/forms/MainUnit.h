@@ -2,6 +2,7 @@
 // The main window: its form, its state and its handlers. The handlers live in
 // several source files by concern; this header is the one class.
 
+#include "Commands.h"
 #include "FileDialogs.h"
 #include "Geometry.h"
 #include "ListLoadProgress.h"
@@ -313,6 +314,8 @@ public:
     const Session& session() const { return session_; }
 
     // ---- Handlers: transport.
+    // The command's row on the target; "" when done, else why not.
+    std::string RunCommand(CommandId id, int target);
     void btnSelClick(QObject* Sender);
     void mnuControlPlayClick(QObject* Sender);
     void mnuControlPauseClick(QObject* Sender);

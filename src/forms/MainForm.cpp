@@ -263,6 +263,8 @@ struct MenuRow {
     unsigned state;
     Radio group;
     TMenuItem** slot; // its place in a control array, if it has one
+    // The item of another menu placed here too: one action, one check mark.
+    TMenuItem* const* shares = nullptr;
 };
 
 void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> rows) {
@@ -270,6 +272,11 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
     QActionGroup* groups[static_cast<int>(Radio::Count)] = {};
     for (const MenuRow& row : rows) {
         parents.resize(static_cast<std::size_t>(row.depth) + 1);
+        if (row.shares != nullptr) {
+            *row.item = *row.shares;
+            parents.back()->addAction(*row.shares);
+            continue;
+        }
         auto* item =
             new TMenuItem(QString::fromUtf8(row.caption ? row.caption : ""), row.tag, &form);
         *row.item = item;
@@ -372,14 +379,14 @@ void TfrmMain::BuildMainMenu() {
              nullptr},
             {1, &mnuControlBar3, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
-             &RepeatItems[0]},
-            {2, &mnuControlRepeatSingle, "1曲リピート(&Repeat)", 1, repeat, kCheckable, rep,
-             &RepeatItems[1]},
-            {2, &mnuControlRepeatAll, "全曲リピート(&AllRepeat)", 2, repeat, kCheckable, rep,
-             &RepeatItems[2]},
-            {2, &mnuControlRepeatRandom, "ランダム再生(Ran&dom)", 3, repeat, kCheckable, rep,
-             &RepeatItems[3]},
+            {2, &mnuControlRepeatNone, Caption(CommandId::RepeatNone), kRepeatNone, repeat,
+             kChecked, rep, &RepeatItems[0]},
+            {2, &mnuControlRepeatSingle, Caption(CommandId::RepeatSingle), kRepeatSingle, repeat,
+             kCheckable, rep, &RepeatItems[1]},
+            {2, &mnuControlRepeatAll, Caption(CommandId::RepeatAll), kRepeatAll, repeat, kCheckable,
+             rep, &RepeatItems[2]},
+            {2, &mnuControlRepeatRandom, Caption(CommandId::RepeatRandom), kRepeatRandom, repeat,
+             kCheckable, rep, &RepeatItems[3]},
             {1, &mnuControlBar4, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControl4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
              &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
@@ -504,12 +511,10 @@ void TfrmMain::BuildMainMenu() {
 
 void TfrmMain::BuildPopupMenus() {
     using F = TfrmMain;
-    const Handler repeat = &F::mnuControlRepeatClick;
     const Handler zoom = &F::mnuControlZoomClick;
     const Handler sound = &F::mnuControlSoundSourceClick;
     constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
-    constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
     constexpr Radio snd = Radio::SoundSource;
     constexpr Radio vw = Radio::View1;
@@ -517,61 +522,58 @@ void TfrmMain::BuildPopupMenus() {
     constexpr unsigned off = kCheckable | kDisabled;
     constexpr unsigned hid = kCheckable | kDisabled | kHidden;
     dlgPopupMenu = PopupMenu(*this);
-    BuildMenu(*this, dlgPopupMenu,
-              {
-                  {0, &pmnuPlayPause, Caption(CommandId::PlayOrPause), 0, &F::pmnuPlayPauseClick, 0,
-                   none, nullptr},
-                  {0, &pmnuStop, Caption(CommandId::Stop), 0, &F::pmnuStopClick, 0, none, nullptr},
-                  {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
-                  {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
-                  {0, &pmnuBar2, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
-                   &PopupRepeatItems[0]},
-                  {1, &pmnuRepeatSingle, "1曲リピート(&Repeat)", 1, repeat, kCheckable, rep,
-                   &PopupRepeatItems[1]},
-                  {1, &pmnuRepeatAll, "全曲リピート(&AllRepeat)", 2, repeat, kCheckable, rep,
-                   &PopupRepeatItems[2]},
-                  {1, &pmnuRepeatRandom, "ランダム再生(Ran&dom)", 3, repeat, kCheckable, rep,
-                   &PopupRepeatItems[3]},
-                  {0, &pmnuBar3, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnu4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
-                   &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
-                  {0, &pmnuBar4, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnufpsView, "フレームレート表示(Fra&meRate)", 0, &F::mnuControlfpsViewClick,
-                   kCheckable, none, nullptr},
-                  {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
-                  {1, &pmnuZoom100, "&100%", 100, zoom, 0, none, nullptr},
-                  {1, &pmnuZoom150, "1&50%", 150, zoom, 0, none, nullptr},
-                  {1, &pmnuZoom200, "&200%", 200, zoom, 0, none, nullptr},
-                  {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
-                   nullptr},
-                  {1, &pmnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd,
-                   &PopupSoundSourceItems[4]},
-                  {1, &pmnuControlSoundSource0, "左側(&1)", 0, sound, off, snd,
-                   &PopupSoundSourceItems[0]},
-                  {1, &pmnuControlSoundSource1, "右側(&2)", 1, sound, off, snd,
-                   &PopupSoundSourceItems[1]},
-                  {1, &pmnuControlSoundSource2, "左下(&3)", 2, sound, hid, snd,
-                   &PopupSoundSourceItems[2]},
-                  {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
-                   &PopupSoundSourceItems[3]},
-              });
+    BuildMenu(
+        *this, dlgPopupMenu,
+        {
+            {0, &pmnuPlayPause, Caption(CommandId::PlayOrPause), 0, &F::pmnuPlayPauseClick, 0, none,
+             nullptr},
+            {0, &pmnuStop, Caption(CommandId::Stop), 0, &F::pmnuStopClick, 0, none, nullptr},
+            {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
+            {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
+            {0, &pmnuBar2, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
+            {1, &pmnuRepeatNone, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatNone},
+            {1, &pmnuRepeatSingle, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatSingle},
+            {1, &pmnuRepeatAll, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatAll},
+            {1, &pmnuRepeatRandom, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatRandom},
+            {0, &pmnuBar3, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnu4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
+             &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
+            {0, &pmnuBar4, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnufpsView, "フレームレート表示(Fra&meRate)", 0, &F::mnuControlfpsViewClick,
+             kCheckable, none, nullptr},
+            {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
+            {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
+            {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
+            {1, &pmnuZoom100, "&100%", 100, zoom, 0, none, nullptr},
+            {1, &pmnuZoom150, "1&50%", 150, zoom, 0, none, nullptr},
+            {1, &pmnuZoom200, "&200%", 200, zoom, 0, none, nullptr},
+            {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
+             nullptr},
+            {1, &pmnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd,
+             &PopupSoundSourceItems[4]},
+            {1, &pmnuControlSoundSource0, "左側(&1)", 0, sound, off, snd,
+             &PopupSoundSourceItems[0]},
+            {1, &pmnuControlSoundSource1, "右側(&2)", 1, sound, off, snd,
+             &PopupSoundSourceItems[1]},
+            {1, &pmnuControlSoundSource2, "左下(&3)", 2, sound, hid, snd,
+             &PopupSoundSourceItems[2]},
+            {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
+             &PopupSoundSourceItems[3]},
+        });
     // Their tag is the pair of the window that the menu opens on (PopupCompareRedraw).
     BuildMenu(*this, dlgPopupMenu,
               {
@@ -659,7 +661,9 @@ void TfrmMain::BindHandlers() {
     Share(btnRewToTop, mnuControlRew);
     Share(btnFFToFin, mnuControlFF);
     Share(btnNextFrame, mnuControlNext);
-    OnClick(this, {btnRepeat}, &F::mnuControlRepeatClick);
+    // The next mode's item, which its tag names.
+    connect(btnRepeat, &QAbstractButton::clicked, this,
+            [this] { RepeatItems[btnRepeat->Tag]->trigger(); });
     OnClick(this, {btn4Window}, &F::btn4WindowClick);
     OnClick(this, {btnfpsView}, &F::btnfpsViewClick);
     OnClick(this, {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}, &F::btnSelClick);

@@ -62,13 +62,14 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldSta
 }
 
 void TfrmMain::mnuControlRepeatClick(QObject* Sender) {
-    session_.setRepeat(TagOf(Sender));
+    constexpr CommandId kRows[] = {CommandId::RepeatNone, CommandId::RepeatSingle,
+                                   CommandId::RepeatAll, CommandId::RepeatRandom};
+    RunCommand(kRows[TagOf(Sender)], kAllWindows);
 }
 
 void TfrmMain::SessionRepeatChanged(int mode) {
     for (int j = 0; j < 4; ++j) {
         RepeatItems[j]->setChecked(j == mode);
-        PopupRepeatItems[j]->setChecked(j == mode);
     }
     btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(mode));
     btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[mode]));

@@ -244,7 +244,6 @@ public:
     QLabel* MaxFrameLabels[kWindowCount] = {};
     QLabel* FrameRateLabels[kWindowCount] = {};
     TMenuItem* RepeatItems[4] = {};
-    TMenuItem* PopupRepeatItems[4] = {};
     // Off, Single, NTSingle, Tile, NTTile.
     TMenuItem* FullScreenItems[5] = {};
     // Column 4 (all windows) is filled only in the sound-source rows.

@@ -27,6 +27,10 @@ enum class CommandId {
     Step,
     Seek,
     Select,
+    RepeatNone,
+    RepeatSingle,
+    RepeatAll,
+    RepeatRandom,
 };
 
 // What a command acts on, before its own fields: nothing, or a target (a

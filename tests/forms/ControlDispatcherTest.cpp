@@ -108,6 +108,7 @@ struct Effect {
     int target;
     CompareView view;
     int windows;
+    int repeat;
     bool operator==(const Effect&) const = default;
 };
 
@@ -121,7 +122,8 @@ Effect EffectOn(const TfrmMain& f) {
             {s.player(0)->playState(), s.player(1)->playState()},
             s.target(),
             s.pairView(1).View,
-            s.windowCount()};
+            s.windowCount(),
+            s.state().RepeatMode};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -222,9 +224,10 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         unsigned menus;
         std::function<QAbstractButton*(TfrmMain&)> button; // empty: none
         bool keys;
-        const char* fields; // the request's besides command and target; nullptr: no socket
-        bool playing;       // both windows play before it
-        int window;         // the target it acts on: the chosen one, or what it chooses
+        const char* fields;       // the request's besides command and target; nullptr: no socket
+        bool playing;             // both windows play before it
+        int window;               // the target it acts on: the chosen one, or what it chooses
+        int repeat = kRepeatNone; // the repeat mode before it
     };
     const auto button = [](auto TfrmMain::*member) {
         return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
@@ -245,13 +248,18 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         {CommandId::Step, {kNoMenu, {}, false, R"(, "count": 3)", false, kChosen}},
         {CommandId::Seek, {kNoMenu, {}, false, R"(, "frame": 20)", false, kChosen}},
         {CommandId::Select, {kNoMenu, button(&TfrmMain::btnSel1), true, "", false, 0}},
+        {CommandId::RepeatNone, {kMain | kContext, {}, false, nullptr, false, 0, kRepeatAll}},
+        {CommandId::RepeatSingle, {kMain | kContext, {}, false, nullptr, false, 0}},
+        {CommandId::RepeatAll, {kMain | kContext, {}, false, nullptr, false, 0}},
+        {CommandId::RepeatRandom, {kMain | kContext, {}, false, nullptr, false, 0}},
     };
-    const auto reset = [&](bool playing) {
+    const auto reset = [&](const Reach& r) {
         Session& s = f.session();
+        s.setRepeat(r.repeat);
         s.select(kChosen);
         s.stop(kAllWindows);
         s.seek(kAllWindows, 10);
-        if (playing)
+        if (r.playing)
             s.play(kAllWindows);
     };
 
@@ -275,8 +283,10 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         for (TMenuItem* item : main)
             inputs.emplace_back("main menu", [item] { item->trigger(); });
         for (TMenuItem* item : context)
-            inputs.emplace_back("context menu", [item, &r] {
-                item->Tag = r.window;
+            inputs.emplace_back("context menu", [item, &r, &row] {
+                // As opened on the window it acts on.
+                if (row.target == TargetKind::Target)
+                    item->Tag = r.window;
                 item->trigger();
             });
         if (r.button)
@@ -308,7 +318,7 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         std::optional<Effect> first;
         for (const auto& [input, run] : inputs) {
             SCOPED_TRACE(input);
-            reset(r.playing);
+            reset(r);
             const Effect before = EffectOn(f);
             run();
             const Effect after = EffectOn(f);

@@ -471,9 +471,12 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.FullScreenItems[i], full[i]);
     }
+    // The context menu's repeat items are the main menu's.
+    TMenuItem* popupRepeat[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
+                                f.pmnuRepeatRandom};
     for (int mode = 0; mode < 4; ++mode) {
         EXPECT_EQ(f.RepeatItems[mode]->Tag, mode);
-        EXPECT_EQ(f.PopupRepeatItems[mode]->Tag, mode);
+        EXPECT_EQ(popupRepeat[mode], f.RepeatItems[mode]);
     }
     EXPECT_EQ(f.Players[0], f.MediaPlayer0);
     EXPECT_EQ(f.Players[1], f.MediaPlayer1);

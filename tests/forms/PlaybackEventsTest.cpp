@@ -227,9 +227,11 @@ TEST_F(PlaybackTest, RepeatButtonStepsThroughTheModesWithItsPictureAndHint) {
         EXPECT_EQ(f.btnRepeat->toolTip(), QString::fromUtf8(hints[mode]));
         EXPECT_EQ(f.btnRepeat->Tag, (mode + 1) % 4);
         EXPECT_EQ(IconOf(f.btnRepeat), RepeatIcon(f, mode));
+        TMenuItem* popup[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
+                              f.pmnuRepeatRandom};
         for (int j = 0; j < 4; ++j) {
             EXPECT_EQ(f.RepeatItems[j]->isChecked(), j == mode);
-            EXPECT_EQ(f.PopupRepeatItems[j]->isChecked(), j == mode);
+            EXPECT_EQ(popup[j]->isChecked(), j == mode);
         }
     }
     EXPECT_EQ(f.btnRepeat->toolTip(), "リピートなし");

@@ -512,15 +512,11 @@ void TfrmMain::BuildMainMenu() {
 void TfrmMain::BuildPopupMenus() {
     using F = TfrmMain;
     const Handler zoom = &F::mnuControlZoomClick;
-    const Handler sound = &F::mnuControlSoundSourceClick;
     constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
     constexpr Radio scr = Radio::FullScreen;
-    constexpr Radio snd = Radio::SoundSource;
     constexpr Radio vw = Radio::View1;
     constexpr Radio gn = Radio::Gain1;
-    constexpr unsigned off = kCheckable | kDisabled;
-    constexpr unsigned hid = kCheckable | kDisabled | kHidden;
     dlgPopupMenu = PopupMenu(*this);
     BuildMenu(
         *this, dlgPopupMenu,
@@ -563,16 +559,16 @@ void TfrmMain::BuildPopupMenus() {
             {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
             {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
              nullptr},
-            {1, &pmnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd,
-             &PopupSoundSourceItems[4]},
-            {1, &pmnuControlSoundSource0, "左側(&1)", 0, sound, off, snd,
-             &PopupSoundSourceItems[0]},
-            {1, &pmnuControlSoundSource1, "右側(&2)", 1, sound, off, snd,
-             &PopupSoundSourceItems[1]},
-            {1, &pmnuControlSoundSource2, "左下(&3)", 2, sound, hid, snd,
-             &PopupSoundSourceItems[2]},
-            {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
-             &PopupSoundSourceItems[3]},
+            {1, &pmnuControlSoundSource4, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource4},
+            {1, &pmnuControlSoundSource0, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource0},
+            {1, &pmnuControlSoundSource1, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource1},
+            {1, &pmnuControlSoundSource2, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource2},
+            {1, &pmnuControlSoundSource3, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource3},
         });
     // Their tag is the pair of the window that the menu opens on (PopupCompareRedraw).
     BuildMenu(*this, dlgPopupMenu,

@@ -20,7 +20,6 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
     const bool open = NewState != 0;
     FileCloseItems[w]->setEnabled(open);
     SoundSourceItems[w]->setEnabled(open);
-    PopupSoundSourceItems[w]->setEnabled(open);
     Opened[w] = open ? 1 : 0;
     AudioOnly[w] = 0;
     FirstOpened = open ? std::min(w, FirstOpened) : LowestOpened();
@@ -83,7 +82,6 @@ void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
 void TfrmMain::SessionSoundChanged(int source) {
     for (int i = 0; i <= kAllWindows; ++i) {
         SoundSourceItems[i]->setChecked(i == source);
-        PopupSoundSourceItems[i]->setChecked(i == source);
     }
 }
 

@@ -252,7 +252,6 @@ public:
     TMenuItem* FullScreenSingleItems[5] = {};
     TMenuItem* FullScreenNTSingleItems[5] = {};
     TMenuItem* SoundSourceItems[5] = {};
-    TMenuItem* PopupSoundSourceItems[5] = {};
     // Per pair: Normal, Split, Difference, Flicker; the gains 1, 2, 4, 8.
     TMenuItem* CompareViewItems[2][4] = {};
     TMenuItem* CompareGainItems[2][4] = {};

@@ -454,9 +454,8 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
         EXPECT_EQ(f.NowFrameLabels[i], now[i]);
         EXPECT_EQ(f.MaxFrameLabels[i], max[i]);
         EXPECT_EQ(f.FrameRateLabels[i], rate[i]);
-        for (TMenuItem* const* row :
-             {f.FileOpenItems, f.FileCloseItems, f.FullScreenSingleItems, f.FullScreenNTSingleItems,
-              f.SoundSourceItems, f.PopupSoundSourceItems}) {
+        for (TMenuItem* const* row : {f.FileOpenItems, f.FileCloseItems, f.FullScreenSingleItems,
+                                      f.FullScreenNTSingleItems, f.SoundSourceItems}) {
             ASSERT_NE(row[i], nullptr);
             EXPECT_EQ(row[i]->Tag % 10, i);
         }
@@ -464,7 +463,12 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
     EXPECT_EQ(f.FileOpenItems[4], nullptr);
     EXPECT_EQ(f.FullScreenNTSingleItems[4], nullptr);
     EXPECT_EQ(f.SoundSourceItems[4], f.mnuControlSoundSource4);
-    EXPECT_EQ(f.PopupSoundSourceItems[4], f.pmnuControlSoundSource4);
+    // The context menu's sound-source items are the main menu's.
+    TMenuItem* popupSound[] = {f.pmnuControlSoundSource0, f.pmnuControlSoundSource1,
+                               f.pmnuControlSoundSource2, f.pmnuControlSoundSource3,
+                               f.pmnuControlSoundSource4};
+    for (int i = 0; i <= kAllWindows; ++i)
+        EXPECT_EQ(popupSound[i], f.SoundSourceItems[i]) << i;
     TMenuItem* full[] = {f.mnuControlFullScreenOff, f.mnuControlFullScreenSingle,
                          f.mnuControlFullScreenNTSingle, f.mnuControlFullScreenTile,
                          f.mnuControlFullScreenNTTile};

@@ -511,7 +511,6 @@ void TfrmMain::BuildMainMenu() {
 
 void TfrmMain::BuildPopupMenus() {
     using F = TfrmMain;
-    const Handler zoom = &F::mnuControlZoomClick;
     constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
     constexpr Radio scr = Radio::FullScreen;
@@ -552,10 +551,10 @@ void TfrmMain::BuildPopupMenus() {
              kCheckable | apart, scr, nullptr},
             {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
             {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
-            {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
-            {1, &pmnuZoom100, "&100%", 100, zoom, 0, none, nullptr},
-            {1, &pmnuZoom150, "1&50%", 150, zoom, 0, none, nullptr},
-            {1, &pmnuZoom200, "&200%", 200, zoom, 0, none, nullptr},
+            {1, &pmnuZoom050, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom050},
+            {1, &pmnuZoom100, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom100},
+            {1, &pmnuZoom150, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom150},
+            {1, &pmnuZoom200, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom200},
             {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
             {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
              nullptr},
@@ -618,10 +617,10 @@ void TfrmMain::BuildPopupMenus() {
     dlgZoomPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgZoomPopupMenu,
               {
-                  {0, &pmnuZoom050A, " 5&0%", 50, zoom, 0, none, nullptr},
-                  {0, &pmnuZoom100A, "&100%", 100, zoom, 0, none, nullptr},
-                  {0, &pmnuZoom150A, "1&50%", 150, zoom, 0, none, nullptr},
-                  {0, &pmnuZoom200A, "&200%", 200, zoom, 0, none, nullptr},
+                  {0, &pmnuZoom050A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom050},
+                  {0, &pmnuZoom100A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom100},
+                  {0, &pmnuZoom150A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom150},
+                  {0, &pmnuZoom200A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom200},
               });
     cseZoom->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cseZoom, &QWidget::customContextMenuRequested, this,

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <map>
+#include <tuple>
 
 namespace velarion::test {
 namespace {
@@ -474,6 +475,15 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
                          f.mnuControlFullScreenNTTile};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.FullScreenItems[i], full[i]);
+    }
+    // The context menu's and the zoom field's zoom items are the main menu's.
+    for (auto [main, popup, field] :
+         {std::tuple{f.mnuControlZoom050, f.pmnuZoom050, f.pmnuZoom050A},
+          std::tuple{f.mnuControlZoom100, f.pmnuZoom100, f.pmnuZoom100A},
+          std::tuple{f.mnuControlZoom150, f.pmnuZoom150, f.pmnuZoom150A},
+          std::tuple{f.mnuControlZoom200, f.pmnuZoom200, f.pmnuZoom200A}}) {
+        EXPECT_EQ(popup, main);
+        EXPECT_EQ(field, main);
     }
     // The context menu's repeat items are the main menu's.
     TMenuItem* popupRepeat[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,

@@ -98,7 +98,6 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
     pmnuStop->setEnabled(opened);
     pmnuClose->setEnabled(opened);
     const bool four = btn4Window->Down();
-    pmnu4WindowMode->setChecked(four);
 
     // In full screen only the way back is offered.
     const bool windowed = ScreenMode == kScreenWindowed;
@@ -110,7 +109,6 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
         fullScreen[k]->setChecked(static_cast<uint32_t>(k) + 1 == ScreenMode);
     }
     pmnuZoom->setEnabled(windowed);
-    pmnu4WindowMode->setEnabled(windowed);
 
     pmnuPlayPause->Tag = w;
     pmnuStop->Tag = w;

@@ -485,6 +485,8 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
         EXPECT_EQ(popup, main);
         EXPECT_EQ(field, main);
     }
+    EXPECT_EQ(f.pmnu4WindowMode, f.mnuControl4WindowMode);
+    EXPECT_EQ(f.pmnufpsView, f.mnuControlfpsView);
     // The context menu's repeat items are the main menu's.
     TMenuItem* popupRepeat[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
                                 f.pmnuRepeatRandom};

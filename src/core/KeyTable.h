@@ -1,5 +1,6 @@
 #pragma once
-// The keyboard shortcuts: virtual-key code and exact modifier set to action.
+// The keyboard shortcuts that are no command of their own (the commands'
+// keys are in their rows): virtual-key code and exact modifier set to action.
 
 #include <cstdint>
 
@@ -9,19 +10,8 @@ enum ShiftState : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
 enum class KeyAction {
     None,
-    PlayOrPause, // play if enabled, else pause if enabled
-    Stop,
-    FrameBack,
-    FrameForward,
-    Rewind,
-    FastForward,
     ZoomUp,
     ZoomDown,
-    SelAll,
-    Sel1,
-    Sel2,
-    Sel3,
-    Sel4,
     FullScreenToggle,
     CompareView1, // the next view of windows 1-2
     CompareView2, // of windows 3-4
@@ -52,6 +42,10 @@ struct KeyContext {
     bool player2 = false;
     bool player3 = false;
 };
+
+// When a key is taken: always, in the window only, or with window 3 or 4 there.
+enum class KeyCondition { Always, Windowed, Player2, Player3 };
+bool Holds(KeyCondition condition, const KeyContext& ctx);
 
 KeyAction LookupKey(uint16_t key, uint8_t shift, const KeyContext& ctx);
 

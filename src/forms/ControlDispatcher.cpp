@@ -20,17 +20,12 @@ namespace {
 // Longer than any open, seek or start takes on a loaded machine; a command
 // that has not been carried out by then is answered with an error.
 constexpr std::chrono::seconds kCarryOutLimit{15};
-// A step moves one frame a handler call; further is what seek is for.
-constexpr int kMaxStep = 10000;
 
 using D = ControlDispatcher;
 using K = FieldKind;
 
 FieldRule WindowField() {
     return {.name = "window", .kind = K::Window};
-}
-FieldRule TargetField() {
-    return {.name = "target", .kind = K::Target};
 }
 
 std::string WindowName(int w) {
@@ -79,30 +74,32 @@ const char* StateName(const Session& session, int w) {
     }
 }
 
+ControlDispatcher::Route Row(CommandId id, ControlDispatcher::Handler handler) {
+    const Command& command = CommandOf(id);
+    return {SocketRule(command), handler, &command};
+}
+
 } // namespace
 
-// One row a command: its name, its fields and its handler.
-const std::vector<ControlDispatcher::Command>& ControlDispatcher::Commands() {
-    static const std::vector<Command> commands = {
-        {{"open", {WindowField(), {.name = "path", .kind = K::Text}}}, &D::Open},
-        {{"close", {WindowField()}}, &D::Close},
-        {{"play", {TargetField()}}, &D::Play},
-        {{"pause", {TargetField()}}, &D::Pause},
-        {{"stop", {TargetField()}}, &D::Stop},
-        {{"step",
-          {TargetField(),
-           {.name = "count", .kind = K::Integer, .min = -kMaxStep, .max = kMaxStep}}},
-         &D::Step},
-        {{"seek",
-          {TargetField(),
-           {.name = "frame", .kind = K::Integer, .max = std::numeric_limits<int>::max()}}},
-         &D::Seek},
-        {{"select", {TargetField()}}, &D::Select},
+// The commands of the table, then those the table does not hold yet.
+const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
+    static const std::vector<Route> routes = {
+        {{"open", {WindowField(), {.name = "path", .kind = K::Text}}}, &D::Open, nullptr},
+        {{"close", {WindowField()}}, &D::Close, nullptr},
+        Row(CommandId::Play, &D::Play),
+        Row(CommandId::Pause, &D::Pause),
+        Row(CommandId::Stop, &D::FrameShown),
+        Row(CommandId::Step, &D::FrameShown),
+        Row(CommandId::Seek, &D::FrameShown),
+        Row(CommandId::Select, &D::Select),
         {{"delay",
           {WindowField(),
            {.name = "frames", .kind = K::Integer, .min = kMinDelay, .max = kMaxDelay}}},
-         &D::Delay},
-        {{"mode", {{.name = "windows", .kind = K::IntegerOf, .values = {2, 4}}}}, &D::Mode},
+         &D::Delay,
+         nullptr},
+        {{"mode", {{.name = "windows", .kind = K::IntegerOf, .values = {2, 4}}}},
+         &D::Mode,
+         nullptr},
         {{"view",
           {{.name = "pair", .kind = K::IntegerOf, .values = {1, 2}},
            {.name = "view",
@@ -110,19 +107,22 @@ const std::vector<ControlDispatcher::Command>& ControlDispatcher::Commands() {
             .texts = {"normal", "split", "difference", "flicker"}},
            {.name = "gain", .kind = K::IntegerOf, .optional = true, .values = {1, 2, 4, 8}},
            {.name = "split", .kind = K::Integer, .optional = true, .min = 0, .max = 100}}},
-         &D::View},
-        {{"snapshot", {{.name = "folder", .kind = K::Text, .optional = true}}}, &D::Snapshot},
-        {{"query", {}}, &D::Query},
-        {{"quit", {}}, &D::Quit},
+         &D::View,
+         nullptr},
+        {{"snapshot", {{.name = "folder", .kind = K::Text, .optional = true}}},
+         &D::Snapshot,
+         nullptr},
+        {{"query", {}}, &D::Query, nullptr},
+        {{"quit", {}}, &D::Quit, nullptr},
     };
-    return commands;
+    return routes;
 }
 
 const std::vector<CommandRule>& ControlDispatcher::Rules() {
     static const std::vector<CommandRule> rules = [] {
         std::vector<CommandRule> list;
-        for (const Command& command : Commands())
-            list.push_back(command.rule);
+        for (const Route& route : Routes())
+            list.push_back(route.rule);
         return list;
     }();
     return rules;
@@ -150,20 +150,37 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
         server_.Reply(client, ErrorReply(request.error));
         return;
     }
-    const Command& command = Commands()[static_cast<std::size_t>(request.command)];
+    const Route& route = Routes()[static_cast<std::size_t>(request.command)];
+    const std::string& name = route.rule.name;
     // While a dialog is up the main window takes no commands from its menus
     // or keys either.
-    if (command.rule.name != "query" && QApplication::activeModalWidget() != nullptr) {
-        server_.Reply(client, ErrorReply(command.rule.name +
-                                         ": a dialog is open in the program; close it first"));
+    if (name != "query" && QApplication::activeModalWidget() != nullptr) {
+        server_.Reply(client,
+                      ErrorReply(name + ": a dialog is open in the program; close it first"));
         return;
     }
-    Outcome outcome = (this->*command.handler)(request.arguments);
+    const int target = route.command != nullptr && route.command->target == TargetKind::Target
+                           ? request.arguments.Int("target")
+                           : kAllWindows;
+    if (route.command != nullptr && route.command->target == TargetKind::Target) {
+        if (const std::string missing = session_.missing(target); !missing.empty()) {
+            server_.Reply(client, ErrorReply(name + ": " + missing));
+            return;
+        }
+    }
+    Outcome outcome = (this->*route.handler)(request.arguments);
+    if (route.command != nullptr) {
+        if (const std::string refused = route.command->run(session_, target, request.arguments);
+            !refused.empty()) {
+            server_.Reply(client, ErrorReply(name + ": " + refused));
+            return;
+        }
+    }
     if (!outcome.until || outcome.until()) {
         Finish(client, outcome.answer());
         return;
     }
-    pending_.push_back({client, command.rule.name, std::move(outcome),
+    pending_.push_back({client, name, std::move(outcome),
                         QDeadlineTimer(std::chrono::milliseconds(kCarryOutLimit))});
     ArmTimers();
 }
@@ -294,14 +311,10 @@ ControlDispatcher::Outcome ControlDispatcher::Close(const ControlArguments& argu
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Play(const ControlArguments& arguments) {
-    const int target = arguments.Int("target");
-    if (const std::string missing = session_.missing(target); !missing.empty())
-        return Refused("play: " + missing);
     std::vector<int> starting;
-    for (int w : session_.openWindows(target))
+    for (int w : session_.openWindows(arguments.Int("target")))
         if (CanStart(session_.player(w)->playState()))
             starting.push_back(w);
-    session_.play(target);
     return DoneWhen([this, starting] {
         return std::all_of(starting.begin(), starting.end(), [this](int w) {
             const WindowPlayer* player = session_.player(w);
@@ -313,13 +326,9 @@ ControlDispatcher::Outcome ControlDispatcher::Play(const ControlArguments& argum
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Pause(const ControlArguments& arguments) {
-    const int target = arguments.Int("target");
-    if (const std::string missing = session_.missing(target); !missing.empty())
-        return Refused("pause: " + missing);
-    session_.pause(target);
     // Where the window halts is the engine's business: the picture it holds
     // once it has settled and been painted.
-    return DoneWhen([this, windows = session_.openWindows(target)] {
+    return DoneWhen([this, windows = session_.openWindows(arguments.Int("target"))] {
         return std::all_of(windows.begin(), windows.end(), [this](int w) {
             if (!session_.isOpen(w))
                 return true;
@@ -337,39 +346,13 @@ ControlDispatcher::Outcome ControlDispatcher::Pause(const ControlArguments& argu
     });
 }
 
-ControlDispatcher::Outcome ControlDispatcher::Stop(const ControlArguments& arguments) {
-    const int target = arguments.Int("target");
-    if (const std::string missing = session_.missing(target); !missing.empty())
-        return Refused("stop: " + missing);
-    session_.stop(target);
-    return DoneWhen(
-        [this, windows = session_.openWindows(target)] { return FramesOnScreen(windows); });
+ControlDispatcher::Outcome ControlDispatcher::FrameShown(const ControlArguments& arguments) {
+    return DoneWhen([this, windows = session_.openWindows(arguments.Int("target"))] {
+        return FramesOnScreen(windows);
+    });
 }
 
-ControlDispatcher::Outcome ControlDispatcher::Step(const ControlArguments& arguments) {
-    const int target = arguments.Int("target");
-    if (const std::string missing = session_.missing(target); !missing.empty())
-        return Refused("step: " + missing);
-    session_.step(target, arguments.Int("count"));
-    return DoneWhen(
-        [this, windows = session_.openWindows(target)] { return FramesOnScreen(windows); });
-}
-
-ControlDispatcher::Outcome ControlDispatcher::Seek(const ControlArguments& arguments) {
-    const int target = arguments.Int("target");
-    if (const std::string missing = session_.missing(target); !missing.empty())
-        return Refused("seek: " + missing);
-    session_.seek(target, arguments.Int("frame"));
-    return DoneWhen(
-        [this, windows = session_.openWindows(target)] { return FramesOnScreen(windows); });
-}
-
-ControlDispatcher::Outcome ControlDispatcher::Select(const ControlArguments& arguments) {
-    const int target = arguments.Int("target");
-    if (const std::string missing = session_.missing(target); !missing.empty())
-        return Refused("select: " + missing);
-    if (const std::string refused = session_.select(target); !refused.empty())
-        return Refused("select: " + refused);
+ControlDispatcher::Outcome ControlDispatcher::Select(const ControlArguments&) {
     return Done();
 }
 

@@ -3,6 +3,7 @@
 // the main thread as the session's intents, and answered once the session
 // says it has been carried out.
 
+#include "Commands.h"
 #include "ControlRequest.h"
 #include "ControlServer.h"
 #include "Session.h"
@@ -33,19 +34,21 @@ public:
     };
     // A command is carried out once until holds (at once when it is empty);
     // then answer gives the reply. until is asked again at each change the
-    // session announces.
+    // session announces. For a command of the table the handler only says
+    // when and what to answer, before the command's row is run.
     struct Outcome {
         std::function<bool()> until;
         std::function<Answer()> answer;
     };
     using Handler = Outcome (ControlDispatcher::*)(const ControlArguments&);
-    struct Command {
+    struct Route {
         CommandRule rule;
         Handler handler;
+        const Command* command; // its row in the table, if it has one
     };
 
 private:
-    static const std::vector<Command>& Commands();
+    static const std::vector<Route>& Routes();
 
     void Dispatch(ControlServer::ClientId client, const QByteArray& line);
     void Finish(ControlServer::ClientId client, const Answer& answer);
@@ -64,9 +67,8 @@ private:
     Outcome Close(const ControlArguments& arguments);
     Outcome Play(const ControlArguments& arguments);
     Outcome Pause(const ControlArguments& arguments);
-    Outcome Stop(const ControlArguments& arguments);
-    Outcome Step(const ControlArguments& arguments);
-    Outcome Seek(const ControlArguments& arguments);
+    // Answered once the target's frames are on the screen.
+    Outcome FrameShown(const ControlArguments& arguments);
     Outcome Select(const ControlArguments& arguments);
     Outcome Delay(const ControlArguments& arguments);
     Outcome Mode(const ControlArguments& arguments);

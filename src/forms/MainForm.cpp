@@ -1,6 +1,7 @@
 // Building the main form: every control at its design place with its
 // caption, hint, tag and initial state, and every event bound to its handler.
 
+#include "Commands.h"
 #include "MainUnit.h"
 #include "Pictures.h"
 #include "WindowPlayerAdapter.h"
@@ -262,6 +263,8 @@ struct MenuRow {
     unsigned state;
     Radio group;
     TMenuItem** slot; // its place in a control array, if it has one
+    // The item of another menu placed here too: one action, one check mark.
+    TMenuItem* const* shares = nullptr;
 };
 
 void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> rows) {
@@ -269,6 +272,11 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
     QActionGroup* groups[static_cast<int>(Radio::Count)] = {};
     for (const MenuRow& row : rows) {
         parents.resize(static_cast<std::size_t>(row.depth) + 1);
+        if (row.shares != nullptr) {
+            *row.item = *row.shares;
+            parents.back()->addAction(*row.shares);
+            continue;
+        }
         auto* item =
             new TMenuItem(QString::fromUtf8(row.caption ? row.caption : ""), row.tag, &form);
         *row.item = item;
@@ -299,6 +307,10 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
             group->addAction(item);
         }
     }
+}
+
+const char* Caption(CommandId id) {
+    return CommandOf(id).caption;
 }
 
 QMenu* PopupMenu(TfrmMain& form) {
@@ -349,28 +361,32 @@ void TfrmMain::BuildMainMenu() {
             {1, &mnuFileBar1, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuFileExit, "終了(E&xit)", 0, &F::mnuFileExitClick, 0, none, nullptr},
             {0, &mnuControl, "コントロール(&C)", 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlPlay, "再生(&Play)", 0, &F::mnuControlPlayClick, 0, none, nullptr},
-            {1, &mnuControlPause, "一時停止(P&ause)", 0, &F::mnuControlPauseClick, 0, none,
+            {1, &mnuControlPlay, Caption(CommandId::Play), 0, &F::mnuControlPlayClick, 0, none,
              nullptr},
-            {1, &mnuControlStop, "停止(&Stop)", 0, &F::mnuControlStopClick, 0, none, nullptr},
+            {1, &mnuControlPause, Caption(CommandId::Pause), 0, &F::mnuControlPauseClick, 0, none,
+             nullptr},
+            {1, &mnuControlStop, Caption(CommandId::Stop), 0, &F::mnuControlStopClick, 0, none,
+             nullptr},
             {1, &mnuControlBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlBefore, "手前のフレームへ(&Before)", 0, &F::mnuControlBeforeClick, 0,
+            {1, &mnuControlBefore, Caption(CommandId::FrameBack), 0, &F::mnuControlBeforeClick, 0,
              none, nullptr},
-            {1, &mnuControlNext, "次のフレームへ(&Next)", 0, &F::mnuControlNextClick, 0, none,
-             nullptr},
+            {1, &mnuControlNext, Caption(CommandId::FrameForward), 0, &F::mnuControlNextClick, 0,
+             none, nullptr},
             {1, &mnuControlBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlRew, "巻き戻し(Re&wind)", 0, &F::mnuControlRewClick, 0, none, nullptr},
-            {1, &mnuControlFF, "早送り(&FF)", 0, &F::mnuControlFFClick, 0, none, nullptr},
+            {1, &mnuControlRew, Caption(CommandId::Rewind), 0, &F::mnuControlRewClick, 0, none,
+             nullptr},
+            {1, &mnuControlFF, Caption(CommandId::FastForward), 0, &F::mnuControlFFClick, 0, none,
+             nullptr},
             {1, &mnuControlBar3, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControlRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
-             &RepeatItems[0]},
-            {2, &mnuControlRepeatSingle, "1曲リピート(&Repeat)", 1, repeat, kCheckable, rep,
-             &RepeatItems[1]},
-            {2, &mnuControlRepeatAll, "全曲リピート(&AllRepeat)", 2, repeat, kCheckable, rep,
-             &RepeatItems[2]},
-            {2, &mnuControlRepeatRandom, "ランダム再生(Ran&dom)", 3, repeat, kCheckable, rep,
-             &RepeatItems[3]},
+            {2, &mnuControlRepeatNone, Caption(CommandId::RepeatNone), kRepeatNone, repeat,
+             kChecked, rep, &RepeatItems[0]},
+            {2, &mnuControlRepeatSingle, Caption(CommandId::RepeatSingle), kRepeatSingle, repeat,
+             kCheckable, rep, &RepeatItems[1]},
+            {2, &mnuControlRepeatAll, Caption(CommandId::RepeatAll), kRepeatAll, repeat, kCheckable,
+             rep, &RepeatItems[2]},
+            {2, &mnuControlRepeatRandom, Caption(CommandId::RepeatRandom), kRepeatRandom, repeat,
+             kCheckable, rep, &RepeatItems[3]},
             {1, &mnuControlBar4, nullptr, 0, nullptr, 0, none, nullptr},
             {1, &mnuControl4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
              &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
@@ -495,74 +511,62 @@ void TfrmMain::BuildMainMenu() {
 
 void TfrmMain::BuildPopupMenus() {
     using F = TfrmMain;
-    const Handler repeat = &F::mnuControlRepeatClick;
-    const Handler zoom = &F::mnuControlZoomClick;
-    const Handler sound = &F::mnuControlSoundSourceClick;
     constexpr unsigned apart = kBoundApart;
     constexpr Radio none = Radio::None;
-    constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
-    constexpr Radio snd = Radio::SoundSource;
     constexpr Radio vw = Radio::View1;
     constexpr Radio gn = Radio::Gain1;
-    constexpr unsigned off = kCheckable | kDisabled;
-    constexpr unsigned hid = kCheckable | kDisabled | kHidden;
     dlgPopupMenu = PopupMenu(*this);
-    BuildMenu(*this, dlgPopupMenu,
-              {
-                  {0, &pmnuPlayPause, "再生/一時停止(&Play/Pause)", 0, &F::pmnuPlayPauseClick, 0,
-                   none, nullptr},
-                  {0, &pmnuStop, "停止(&Stop)", 0, &F::pmnuStopClick, 0, none, nullptr},
-                  {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
-                  {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
-                  {0, &pmnuBar2, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuRepeatNone, "リピートなし(&None)", 0, repeat, kChecked, rep,
-                   &PopupRepeatItems[0]},
-                  {1, &pmnuRepeatSingle, "1曲リピート(&Repeat)", 1, repeat, kCheckable, rep,
-                   &PopupRepeatItems[1]},
-                  {1, &pmnuRepeatAll, "全曲リピート(&AllRepeat)", 2, repeat, kCheckable, rep,
-                   &PopupRepeatItems[2]},
-                  {1, &pmnuRepeatRandom, "ランダム再生(Ran&dom)", 3, repeat, kCheckable, rep,
-                   &PopupRepeatItems[3]},
-                  {0, &pmnuBar3, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnu4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
-                   &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
-                  {0, &pmnuBar4, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnufpsView, "フレームレート表示(Fra&meRate)", 0, &F::mnuControlfpsViewClick,
-                   kCheckable, none, nullptr},
-                  {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
-                   kCheckable | apart, scr, nullptr},
-                  {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
-                  {1, &pmnuZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
-                  {1, &pmnuZoom100, "&100%", 100, zoom, 0, none, nullptr},
-                  {1, &pmnuZoom150, "1&50%", 150, zoom, 0, none, nullptr},
-                  {1, &pmnuZoom200, "&200%", 200, zoom, 0, none, nullptr},
-                  {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
-                   nullptr},
-                  {1, &pmnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd,
-                   &PopupSoundSourceItems[4]},
-                  {1, &pmnuControlSoundSource0, "左側(&1)", 0, sound, off, snd,
-                   &PopupSoundSourceItems[0]},
-                  {1, &pmnuControlSoundSource1, "右側(&2)", 1, sound, off, snd,
-                   &PopupSoundSourceItems[1]},
-                  {1, &pmnuControlSoundSource2, "左下(&3)", 2, sound, hid, snd,
-                   &PopupSoundSourceItems[2]},
-                  {1, &pmnuControlSoundSource3, "右下(&4)", 3, sound, hid, snd,
-                   &PopupSoundSourceItems[3]},
-              });
+    BuildMenu(
+        *this, dlgPopupMenu,
+        {
+            {0, &pmnuPlayPause, Caption(CommandId::PlayOrPause), 0, &F::pmnuPlayPauseClick, 0, none,
+             nullptr},
+            {0, &pmnuStop, Caption(CommandId::Stop), 0, &F::pmnuStopClick, 0, none, nullptr},
+            {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
+            {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
+            {0, &pmnuBar2, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
+            {1, &pmnuRepeatNone, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatNone},
+            {1, &pmnuRepeatSingle, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatSingle},
+            {1, &pmnuRepeatAll, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatAll},
+            {1, &pmnuRepeatRandom, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatRandom},
+            {0, &pmnuBar3, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnu4WindowMode, nullptr, 0, nullptr, 0, none, nullptr, &mnuControl4WindowMode},
+            {0, &pmnuBar4, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnufpsView, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlfpsView},
+            {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
+            {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
+             kCheckable | apart, scr, nullptr},
+            {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
+            {1, &pmnuZoom050, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom050},
+            {1, &pmnuZoom100, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom100},
+            {1, &pmnuZoom150, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom150},
+            {1, &pmnuZoom200, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom200},
+            {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
+            {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
+             nullptr},
+            {1, &pmnuControlSoundSource4, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource4},
+            {1, &pmnuControlSoundSource0, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource0},
+            {1, &pmnuControlSoundSource1, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource1},
+            {1, &pmnuControlSoundSource2, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource2},
+            {1, &pmnuControlSoundSource3, nullptr, 0, nullptr, 0, none, nullptr,
+             &mnuControlSoundSource3},
+        });
     // Their tag is the pair of the window that the menu opens on (PopupCompareRedraw).
     BuildMenu(*this, dlgPopupMenu,
               {
@@ -611,10 +615,10 @@ void TfrmMain::BuildPopupMenus() {
     dlgZoomPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgZoomPopupMenu,
               {
-                  {0, &pmnuZoom050A, " 5&0%", 50, zoom, 0, none, nullptr},
-                  {0, &pmnuZoom100A, "&100%", 100, zoom, 0, none, nullptr},
-                  {0, &pmnuZoom150A, "1&50%", 150, zoom, 0, none, nullptr},
-                  {0, &pmnuZoom200A, "&200%", 200, zoom, 0, none, nullptr},
+                  {0, &pmnuZoom050A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom050},
+                  {0, &pmnuZoom100A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom100},
+                  {0, &pmnuZoom150A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom150},
+                  {0, &pmnuZoom200A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom200},
               });
     cseZoom->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cseZoom, &QWidget::customContextMenuRequested, this,
@@ -622,6 +626,14 @@ void TfrmMain::BuildPopupMenus() {
 }
 
 namespace {
+
+// The button is its menu item's: a click triggers the item, and it is
+// enabled with it.
+void Share(QAbstractButton* button, QAction* item) {
+    QObject::connect(button, &QAbstractButton::clicked, item, &QAction::trigger);
+    QObject::connect(item, &QAction::enabledChanged, button, &QWidget::setEnabled);
+    button->setEnabled(item->isEnabled());
+}
 
 template <typename Handler>
 void OnClick(TfrmMain* form, std::initializer_list<QAbstractButton*> buttons, Handler handler) {
@@ -635,14 +647,16 @@ void OnClick(TfrmMain* form, std::initializer_list<QAbstractButton*> buttons, Ha
 
 void TfrmMain::BindHandlers() {
     using F = TfrmMain;
-    OnClick(this, {btnPlay}, &F::mnuControlPlayClick);
-    OnClick(this, {btnPause}, &F::mnuControlPauseClick);
-    OnClick(this, {btnStop}, &F::mnuControlStopClick);
-    OnClick(this, {btnBeforeFrame}, &F::mnuControlBeforeClick);
-    OnClick(this, {btnRewToTop}, &F::mnuControlRewClick);
-    OnClick(this, {btnFFToFin}, &F::mnuControlFFClick);
-    OnClick(this, {btnNextFrame}, &F::mnuControlNextClick);
-    OnClick(this, {btnRepeat}, &F::mnuControlRepeatClick);
+    Share(btnPlay, mnuControlPlay);
+    Share(btnPause, mnuControlPause);
+    Share(btnStop, mnuControlStop);
+    Share(btnBeforeFrame, mnuControlBefore);
+    Share(btnRewToTop, mnuControlRew);
+    Share(btnFFToFin, mnuControlFF);
+    Share(btnNextFrame, mnuControlNext);
+    // The next mode's item, which its tag names.
+    connect(btnRepeat, &QAbstractButton::clicked, this,
+            [this] { RepeatItems[btnRepeat->Tag]->trigger(); });
     OnClick(this, {btn4Window}, &F::btn4WindowClick);
     OnClick(this, {btnfpsView}, &F::btnfpsViewClick);
     OnClick(this, {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}, &F::btnSelClick);

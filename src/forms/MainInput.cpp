@@ -1,5 +1,6 @@
 // Keyboard shortcuts and the mouse on the video windows.
 
+#include "Commands.h"
 #include "KeyTable.h"
 #include "MainUnit.h"
 
@@ -37,51 +38,25 @@ KeyContext ContextOf(const TfrmMain& f) {
 } // namespace
 
 bool TfrmMain::IsShortcut(uint16_t Key, uint8_t Shift) const {
-    return Key != 0 && LookupKey(Key, Shift, ContextOf(*this)) != KeyAction::None;
+    const KeyContext context = ContextOf(*this);
+    return Key != 0 && (CommandOfKey(Key, Shift, context).command != nullptr ||
+                        LookupKey(Key, Shift, context) != KeyAction::None);
 }
 
 void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
-    switch (LookupKey(Key, Shift, ContextOf(*this))) {
+    const KeyContext context = ContextOf(*this);
+    if (const KeyCommand key = CommandOfKey(Key, Shift, context); key.command != nullptr) {
+        RunCommand(key.command->id, key.target == kChosenTarget ? Target : key.target);
+        return;
+    }
+    switch (LookupKey(Key, Shift, context)) {
     case KeyAction::None:
-        break;
-    case KeyAction::PlayOrPause:
-        session_.playOrPause(Target);
-        break;
-    case KeyAction::Stop:
-        mnuControlStopClick(this);
-        break;
-    case KeyAction::FrameBack:
-        mnuControlBeforeClick(this);
-        break;
-    case KeyAction::FrameForward:
-        mnuControlNextClick(this);
-        break;
-    case KeyAction::Rewind:
-        mnuControlRewClick(this);
-        break;
-    case KeyAction::FastForward:
-        mnuControlFFClick(this);
         break;
     case KeyAction::ZoomUp:
         StepZoom(cseZoom, 10);
         break;
     case KeyAction::ZoomDown:
         StepZoom(cseZoom, -10);
-        break;
-    case KeyAction::SelAll:
-        session_.select(kAllWindows);
-        break;
-    case KeyAction::Sel1:
-        session_.select(0);
-        break;
-    case KeyAction::Sel2:
-        session_.select(1);
-        break;
-    case KeyAction::Sel3:
-        session_.select(2);
-        break;
-    case KeyAction::Sel4:
-        session_.select(3);
         break;
     case KeyAction::CompareView1:
         Refusal(sbStatusBar, session_.cycleView(1));
@@ -123,7 +98,6 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
     pmnuStop->setEnabled(opened);
     pmnuClose->setEnabled(opened);
     const bool four = btn4Window->Down();
-    pmnu4WindowMode->setChecked(four);
 
     // In full screen only the way back is offered.
     const bool windowed = ScreenMode == kScreenWindowed;
@@ -135,7 +109,6 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
         fullScreen[k]->setChecked(static_cast<uint32_t>(k) + 1 == ScreenMode);
     }
     pmnuZoom->setEnabled(windowed);
-    pmnu4WindowMode->setEnabled(windowed);
 
     pmnuPlayPause->Tag = w;
     pmnuStop->Tag = w;

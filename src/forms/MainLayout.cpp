@@ -183,15 +183,10 @@ void TfrmMain::ButtonRedraw(int target) {
             FrameRateLabels[i]->setText(QStringLiteral("0"));
         }
     }
-    btnPlay->setEnabled(enable.play);
+    // The tool buttons follow their menu items.
     mnuControlPlay->setEnabled(enable.play);
-    btnPause->setEnabled(enable.pause);
     mnuControlPause->setEnabled(enable.pause);
-    btnStop->setEnabled(enable.stop);
     mnuControlStop->setEnabled(enable.stop);
-    for (TBitBtn* button : {btnBeforeFrame, btnNextFrame, btnRewToTop, btnFFToFin}) {
-        button->setEnabled(enable.frame);
-    }
     for (TMenuItem* item : {mnuControlBefore, mnuControlNext, mnuControlRew, mnuControlFF}) {
         item->setEnabled(enable.frame);
     }

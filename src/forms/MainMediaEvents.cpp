@@ -20,7 +20,6 @@ void TfrmMain::MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int, int NewSta
     const bool open = NewState != 0;
     FileCloseItems[w]->setEnabled(open);
     SoundSourceItems[w]->setEnabled(open);
-    PopupSoundSourceItems[w]->setEnabled(open);
     Opened[w] = open ? 1 : 0;
     AudioOnly[w] = 0;
     FirstOpened = open ? std::min(w, FirstOpened) : LowestOpened();
@@ -62,13 +61,14 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldSta
 }
 
 void TfrmMain::mnuControlRepeatClick(QObject* Sender) {
-    session_.setRepeat(TagOf(Sender));
+    constexpr CommandId kRows[] = {CommandId::RepeatNone, CommandId::RepeatSingle,
+                                   CommandId::RepeatAll, CommandId::RepeatRandom};
+    RunCommand(kRows[TagOf(Sender)], kAllWindows);
 }
 
 void TfrmMain::SessionRepeatChanged(int mode) {
     for (int j = 0; j < 4; ++j) {
         RepeatItems[j]->setChecked(j == mode);
-        PopupRepeatItems[j]->setChecked(j == mode);
     }
     btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(mode));
     btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[mode]));
@@ -82,7 +82,6 @@ void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
 void TfrmMain::SessionSoundChanged(int source) {
     for (int i = 0; i <= kAllWindows; ++i) {
         SoundSourceItems[i]->setChecked(i == source);
-        PopupSoundSourceItems[i]->setChecked(i == source);
     }
 }
 

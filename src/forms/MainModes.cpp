@@ -18,9 +18,8 @@ void RenameUpperWindows(TfrmMain& f, bool four) {
                               four ? QStringLiteral("右上(&2)") : QStringLiteral("右側(&2)")};
     for (int i = 0; i < 2; ++i) {
         f.FileOpenItems[i]->setText(names[i] + QStringLiteral("..."));
-        for (TMenuItem* item :
-             {f.FileCloseItems[i], f.FullScreenSingleItems[i], f.FullScreenNTSingleItems[i],
-              f.SoundSourceItems[i], f.PopupSoundSourceItems[i]}) {
+        for (TMenuItem* item : {f.FileCloseItems[i], f.FullScreenSingleItems[i],
+                                f.FullScreenNTSingleItems[i], f.SoundSourceItems[i]}) {
             item->setText(names[i]);
         }
     }
@@ -28,9 +27,8 @@ void RenameUpperWindows(TfrmMain& f, bool four) {
 
 void ShowLowerWindowItems(TfrmMain& f, bool four) {
     for (int i = 2; i < kWindowCount; ++i) {
-        for (TMenuItem* item :
-             {f.FileOpenItems[i], f.FileCloseItems[i], f.FullScreenSingleItems[i],
-              f.FullScreenNTSingleItems[i], f.SoundSourceItems[i], f.PopupSoundSourceItems[i]}) {
+        for (TMenuItem* item : {f.FileOpenItems[i], f.FileCloseItems[i], f.FullScreenSingleItems[i],
+                                f.FullScreenNTSingleItems[i], f.SoundSourceItems[i]}) {
             item->setVisible(four);
         }
     }

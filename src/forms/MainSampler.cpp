@@ -83,7 +83,6 @@ void TfrmMain::mnuControlfpsViewClick(QObject*) {
 void TfrmMain::btnfpsViewClick(QObject*) {
     const bool on = btnfpsView->Down();
     mnuControlfpsView->setChecked(on);
-    pmnufpsView->setChecked(on);
     if (on) {
         StartSampler();
     } else {

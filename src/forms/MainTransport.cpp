@@ -1,6 +1,7 @@
 // The control target and the transport commands: the session carries them
 // out, the form shows what it did.
 
+#include "Commands.h"
 #include "MainUnit.h"
 #include "WindowPlayerAdapter.h"
 
@@ -18,8 +19,12 @@ void TfrmMain::thawPictures() {
     pictureFreezes_.pop_back();
 }
 
+std::string TfrmMain::RunCommand(CommandId id, int target) {
+    return CommandOf(id).run(session_, target, {});
+}
+
 void TfrmMain::btnSelClick(QObject* Sender) {
-    session_.select(TagOf(Sender));
+    RunCommand(CommandId::Select, TagOf(Sender));
 }
 
 void TfrmMain::SessionTargetChanged(int target) {
@@ -32,40 +37,40 @@ void TfrmMain::SessionTargetChanged(int target) {
 }
 
 void TfrmMain::mnuControlPlayClick(QObject*) {
-    session_.play(Target);
+    RunCommand(CommandId::Play, Target);
 }
 
 void TfrmMain::mnuControlPauseClick(QObject*) {
-    session_.pause(Target);
+    RunCommand(CommandId::Pause, Target);
 }
 
 void TfrmMain::mnuControlStopClick(QObject*) {
-    session_.stop(Target);
+    RunCommand(CommandId::Stop, Target);
 }
 
 void TfrmMain::mnuControlBeforeClick(QObject*) {
-    session_.step(Target, -1);
+    RunCommand(CommandId::FrameBack, Target);
 }
 
 void TfrmMain::mnuControlNextClick(QObject*) {
-    session_.step(Target, 1);
+    RunCommand(CommandId::FrameForward, Target);
 }
 
 void TfrmMain::mnuControlRewClick(QObject*) {
-    session_.rewind(Target);
+    RunCommand(CommandId::Rewind, Target);
 }
 
 void TfrmMain::mnuControlFFClick(QObject*) {
-    session_.fastForward(Target);
+    RunCommand(CommandId::FastForward, Target);
 }
 
 // The context menu acts on the window it was opened on.
 void TfrmMain::pmnuPlayPauseClick(QObject* Sender) {
-    session_.playOrPause(TagOf(Sender));
+    RunCommand(CommandId::PlayOrPause, TagOf(Sender));
 }
 
 void TfrmMain::pmnuStopClick(QObject* Sender) {
-    session_.stop(TagOf(Sender));
+    RunCommand(CommandId::Stop, TagOf(Sender));
 }
 
 } // namespace velarion

@@ -2,6 +2,7 @@
 // The main window: its form, its state and its handlers. The handlers live in
 // several source files by concern; this header is the one class.
 
+#include "Commands.h"
 #include "FileDialogs.h"
 #include "Geometry.h"
 #include "ListLoadProgress.h"
@@ -244,7 +245,6 @@ public:
     QLabel* MaxFrameLabels[kWindowCount] = {};
     QLabel* FrameRateLabels[kWindowCount] = {};
     TMenuItem* RepeatItems[4] = {};
-    TMenuItem* PopupRepeatItems[4] = {};
     // Off, Single, NTSingle, Tile, NTTile.
     TMenuItem* FullScreenItems[5] = {};
     // Column 4 (all windows) is filled only in the sound-source rows.
@@ -253,7 +253,6 @@ public:
     TMenuItem* FullScreenSingleItems[5] = {};
     TMenuItem* FullScreenNTSingleItems[5] = {};
     TMenuItem* SoundSourceItems[5] = {};
-    TMenuItem* PopupSoundSourceItems[5] = {};
     // Per pair: Normal, Split, Difference, Flicker; the gains 1, 2, 4, 8.
     TMenuItem* CompareViewItems[2][4] = {};
     TMenuItem* CompareGainItems[2][4] = {};
@@ -314,6 +313,8 @@ public:
     const Session& session() const { return session_; }
 
     // ---- Handlers: transport.
+    // The command's row on the target; "" when done, else why not.
+    std::string RunCommand(CommandId id, int target);
     void btnSelClick(QObject* Sender);
     void mnuControlPlayClick(QObject* Sender);
     void mnuControlPauseClick(QObject* Sender);

@@ -9,12 +9,18 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLocalSocket>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace velarion::test {
 namespace {
@@ -102,6 +108,7 @@ struct Effect {
     int target;
     CompareView view;
     int windows;
+    int repeat;
     bool operator==(const Effect&) const = default;
 };
 
@@ -115,7 +122,8 @@ Effect EffectOn(const TfrmMain& f) {
             {s.player(0)->playState(), s.player(1)->playState()},
             s.target(),
             s.pairView(1).View,
-            s.windowCount()};
+            s.windowCount(),
+            s.state().RepeatMode};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -183,6 +191,142 @@ TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndThe
         reset(r.playing);
         EXPECT_TRUE(Ask(r.request).startsWith(R"({"ok":true)"));
         EXPECT_EQ(EffectOn(f), byMenu) << "through the socket";
+    }
+}
+
+// The items of a menu and its submenus with this caption.
+std::vector<TMenuItem*> ItemsCaptioned(QWidget* menu, const char* caption) {
+    std::vector<TMenuItem*> found;
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QString::fromUtf8(caption))
+            if (auto* item = qobject_cast<TMenuItem*>(action))
+                found.push_back(item);
+        if (action->menu() != nullptr) {
+            const std::vector<TMenuItem*> deeper = ItemsCaptioned(action->menu(), caption);
+            found.insert(found.end(), deeper.begin(), deeper.end());
+        }
+    }
+    return found;
+}
+
+// Every row of the command table is reached from where it should be: its
+// menu items, its tool button, its keys and the socket, each with the same
+// effect. The form's chosen target is window 2; the context menu opens on it.
+TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    Connect(f);
+    OpenIn(f, 0, AddMedium("a.mp4", {.frames = 100, .width = 320, .height = 240}));
+    OpenIn(f, 1, AddMedium("b.mp4", {.frames = 100, .width = 320, .height = 240}));
+
+    enum Menus { kNoMenu = 0, kMain = 1, kContext = 2 };
+    struct Reach {
+        unsigned menus;
+        std::function<QAbstractButton*(TfrmMain&)> button; // empty: none
+        bool keys;
+        const char* fields;       // the request's besides command and target; nullptr: no socket
+        bool playing;             // both windows play before it
+        int window;               // the target it acts on: the chosen one, or what it chooses
+        int repeat = kRepeatNone; // the repeat mode before it
+    };
+    const auto button = [](auto TfrmMain::*member) {
+        return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
+    };
+    constexpr int kChosen = 1;
+    const std::map<CommandId, Reach> reaches = {
+        {CommandId::Play, {kMain, button(&TfrmMain::btnPlay), false, "", false, kChosen}},
+        {CommandId::Pause, {kMain, button(&TfrmMain::btnPause), false, "", true, kChosen}},
+        {CommandId::PlayOrPause, {kContext, {}, true, nullptr, false, kChosen}},
+        {CommandId::Stop, {kMain | kContext, button(&TfrmMain::btnStop), true, "", true, kChosen}},
+        {CommandId::FrameBack,
+         {kMain, button(&TfrmMain::btnBeforeFrame), true, nullptr, false, kChosen}},
+        {CommandId::FrameForward,
+         {kMain, button(&TfrmMain::btnNextFrame), true, nullptr, false, kChosen}},
+        {CommandId::Rewind, {kMain, button(&TfrmMain::btnRewToTop), true, nullptr, false, kChosen}},
+        {CommandId::FastForward,
+         {kMain, button(&TfrmMain::btnFFToFin), true, nullptr, false, kChosen}},
+        {CommandId::Step, {kNoMenu, {}, false, R"(, "count": 3)", false, kChosen}},
+        {CommandId::Seek, {kNoMenu, {}, false, R"(, "frame": 20)", false, kChosen}},
+        {CommandId::Select, {kNoMenu, button(&TfrmMain::btnSel1), true, "", false, 0}},
+        {CommandId::RepeatNone, {kMain | kContext, {}, false, nullptr, false, 0, kRepeatAll}},
+        {CommandId::RepeatSingle, {kMain | kContext, {}, false, nullptr, false, 0}},
+        {CommandId::RepeatAll, {kMain | kContext, {}, false, nullptr, false, 0}},
+        {CommandId::RepeatRandom, {kMain | kContext, {}, false, nullptr, false, 0}},
+    };
+    const auto reset = [&](const Reach& r) {
+        Session& s = f.session();
+        s.setRepeat(r.repeat);
+        s.select(kChosen);
+        s.stop(kAllWindows);
+        s.seek(kAllWindows, 10);
+        if (r.playing)
+            s.play(kAllWindows);
+    };
+
+    for (std::size_t i = 0; i < Commands().size(); ++i) {
+        const Command& row = Commands()[i];
+        SCOPED_TRACE(testing::Message() << "row " << i << " " << (row.name ? row.name : "") << " "
+                                        << (row.caption ? row.caption : ""));
+        ASSERT_EQ(static_cast<std::size_t>(row.id), i) << "the rows are in CommandId's order";
+        const auto reach = reaches.find(row.id);
+        ASSERT_NE(reach, reaches.end()) << "a row the test does not know";
+        const Reach& r = reach->second;
+
+        // Each input's effect, in turn, from the same start.
+        std::vector<std::pair<std::string, std::function<void()>>> inputs;
+        const std::vector<TMenuItem*> main =
+            row.caption ? ItemsCaptioned(f.dlgMainMenu, row.caption) : std::vector<TMenuItem*>{};
+        const std::vector<TMenuItem*> context =
+            row.caption ? ItemsCaptioned(f.dlgPopupMenu, row.caption) : std::vector<TMenuItem*>{};
+        EXPECT_EQ(main.size(), (r.menus & kMain) ? 1u : 0u) << "its main menu item";
+        EXPECT_EQ(context.size(), (r.menus & kContext) ? 1u : 0u) << "its context menu item";
+        for (TMenuItem* item : main)
+            inputs.emplace_back("main menu", [item] { item->trigger(); });
+        for (TMenuItem* item : context)
+            inputs.emplace_back("context menu", [item, &r, &row] {
+                // As opened on the window it acts on.
+                if (row.target == TargetKind::Target)
+                    item->Tag = r.window;
+                item->trigger();
+            });
+        if (r.button)
+            inputs.emplace_back("tool button", [&f, &r] { r.button(f)->click(); });
+
+        EXPECT_EQ(!row.keys.empty(), r.keys) << "its keys";
+        for (const CommandKey& key : row.keys) {
+            const int acts = key.target == kChosenTarget ? kChosen : key.target;
+            if (acts != r.window || !Holds(key.condition, {1, false, false}))
+                continue;
+            inputs.emplace_back("key " + std::to_string(key.key), [&f, key] {
+                uint16_t code = key.key;
+                f.FormKeyUp(&f, code, key.shift);
+            });
+        }
+
+        EXPECT_EQ(row.name != nullptr, r.fields != nullptr) << "its socket command";
+        if (row.name != nullptr && r.fields != nullptr) {
+            const QByteArray request = QByteArray(R"({"command": ")") + row.name +
+                                       R"(", "target": )" + QByteArray::number(r.window + 1) +
+                                       r.fields + "}";
+            inputs.emplace_back("socket", [this, request] {
+                const QByteArray reply = Ask(request);
+                EXPECT_TRUE(reply.startsWith(R"({"ok":true)")) << reply.constData();
+            });
+        }
+
+        ASSERT_FALSE(inputs.empty()) << "no input reaches it";
+        std::optional<Effect> first;
+        for (const auto& [input, run] : inputs) {
+            SCOPED_TRACE(input);
+            reset(r);
+            const Effect before = EffectOn(f);
+            run();
+            const Effect after = EffectOn(f);
+            EXPECT_NE(after, before) << "it did nothing";
+            if (!first)
+                first = after;
+            EXPECT_EQ(after, *first) << "another effect than by " << inputs.front().first;
+        }
     }
 }
 

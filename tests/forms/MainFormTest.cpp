@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <map>
+#include <tuple>
 
 namespace velarion::test {
 namespace {
@@ -454,9 +455,8 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
         EXPECT_EQ(f.NowFrameLabels[i], now[i]);
         EXPECT_EQ(f.MaxFrameLabels[i], max[i]);
         EXPECT_EQ(f.FrameRateLabels[i], rate[i]);
-        for (TMenuItem* const* row :
-             {f.FileOpenItems, f.FileCloseItems, f.FullScreenSingleItems, f.FullScreenNTSingleItems,
-              f.SoundSourceItems, f.PopupSoundSourceItems}) {
+        for (TMenuItem* const* row : {f.FileOpenItems, f.FileCloseItems, f.FullScreenSingleItems,
+                                      f.FullScreenNTSingleItems, f.SoundSourceItems}) {
             ASSERT_NE(row[i], nullptr);
             EXPECT_EQ(row[i]->Tag % 10, i);
         }
@@ -464,16 +464,35 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
     EXPECT_EQ(f.FileOpenItems[4], nullptr);
     EXPECT_EQ(f.FullScreenNTSingleItems[4], nullptr);
     EXPECT_EQ(f.SoundSourceItems[4], f.mnuControlSoundSource4);
-    EXPECT_EQ(f.PopupSoundSourceItems[4], f.pmnuControlSoundSource4);
+    // The context menu's sound-source items are the main menu's.
+    TMenuItem* popupSound[] = {f.pmnuControlSoundSource0, f.pmnuControlSoundSource1,
+                               f.pmnuControlSoundSource2, f.pmnuControlSoundSource3,
+                               f.pmnuControlSoundSource4};
+    for (int i = 0; i <= kAllWindows; ++i)
+        EXPECT_EQ(popupSound[i], f.SoundSourceItems[i]) << i;
     TMenuItem* full[] = {f.mnuControlFullScreenOff, f.mnuControlFullScreenSingle,
                          f.mnuControlFullScreenNTSingle, f.mnuControlFullScreenTile,
                          f.mnuControlFullScreenNTTile};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(f.FullScreenItems[i], full[i]);
     }
+    // The context menu's and the zoom field's zoom items are the main menu's.
+    for (auto [main, popup, field] :
+         {std::tuple{f.mnuControlZoom050, f.pmnuZoom050, f.pmnuZoom050A},
+          std::tuple{f.mnuControlZoom100, f.pmnuZoom100, f.pmnuZoom100A},
+          std::tuple{f.mnuControlZoom150, f.pmnuZoom150, f.pmnuZoom150A},
+          std::tuple{f.mnuControlZoom200, f.pmnuZoom200, f.pmnuZoom200A}}) {
+        EXPECT_EQ(popup, main);
+        EXPECT_EQ(field, main);
+    }
+    EXPECT_EQ(f.pmnu4WindowMode, f.mnuControl4WindowMode);
+    EXPECT_EQ(f.pmnufpsView, f.mnuControlfpsView);
+    // The context menu's repeat items are the main menu's.
+    TMenuItem* popupRepeat[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
+                                f.pmnuRepeatRandom};
     for (int mode = 0; mode < 4; ++mode) {
         EXPECT_EQ(f.RepeatItems[mode]->Tag, mode);
-        EXPECT_EQ(f.PopupRepeatItems[mode]->Tag, mode);
+        EXPECT_EQ(popupRepeat[mode], f.RepeatItems[mode]);
     }
     EXPECT_EQ(f.Players[0], f.MediaPlayer0);
     EXPECT_EQ(f.Players[1], f.MediaPlayer1);

@@ -19,10 +19,18 @@ bool Contains(const std::vector<std::string>& calls, const std::string& call) {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
+// The context menu's sound-source item of a window, or of all.
+TMenuItem* PopupSoundSource(TfrmMain& f, int i) {
+    TMenuItem* items[] = {f.pmnuControlSoundSource0, f.pmnuControlSoundSource1,
+                          f.pmnuControlSoundSource2, f.pmnuControlSoundSource3,
+                          f.pmnuControlSoundSource4};
+    return items[i];
+}
+
 // The items of each window in the six per-window rows.
 std::vector<TMenuItem*> WindowItems(TfrmMain& f, int i) {
     return {f.FileOpenItems[i],           f.FileCloseItems[i],   f.FullScreenSingleItems[i],
-            f.FullScreenNTSingleItems[i], f.SoundSourceItems[i], f.PopupSoundSourceItems[i]};
+            f.FullScreenNTSingleItems[i], f.SoundSourceItems[i], PopupSoundSource(f, i)};
 }
 
 void ExpectCaptions(TfrmMain& f, const char* upperLeft, const char* upperRight) {
@@ -38,7 +46,7 @@ void ExpectCaptions(TfrmMain& f, const char* upperLeft, const char* upperRight) 
     EXPECT_EQ(f.FileOpenItems[2]->text(), QStringLiteral("左下(&3)..."));
     EXPECT_EQ(f.FileOpenItems[3]->text(), QStringLiteral("右下(&4)..."));
     EXPECT_EQ(f.SoundSourceItems[2]->text(), QStringLiteral("左下(&3)"));
-    EXPECT_EQ(f.PopupSoundSourceItems[3]->text(), QStringLiteral("右下(&4)"));
+    EXPECT_EQ(PopupSoundSource(f, 3)->text(), QStringLiteral("右下(&4)"));
 }
 
 void ExpectFourWindowControls(TfrmMain& f, bool four) {
@@ -218,8 +226,8 @@ TEST_F(MainWindowTest, LeavingFourWindowModeGivesBackTargetAndSoundOfTheGoneWind
     f.btn4Window->click();
     f.btnSel3->click();
     ASSERT_EQ(f.Target, 2);
-    f.PopupSoundSourceItems[3]->setEnabled(true);
-    f.PopupSoundSourceItems[3]->trigger();
+    PopupSoundSource(f, 3)->setEnabled(true);
+    PopupSoundSource(f, 3)->trigger();
     ASSERT_TRUE(f.SoundSourceItems[3]->isChecked());
 
     f.mnuControl4WindowMode->trigger();
@@ -227,7 +235,7 @@ TEST_F(MainWindowTest, LeavingFourWindowModeGivesBackTargetAndSoundOfTheGoneWind
     EXPECT_FALSE(f.btnSel3->Down());
     EXPECT_EQ(f.Target, kAllWindows);
     EXPECT_TRUE(f.SoundSourceItems[4]->isChecked());
-    EXPECT_TRUE(f.PopupSoundSourceItems[4]->isChecked());
+    EXPECT_TRUE(PopupSoundSource(f, 4)->isChecked());
     EXPECT_FALSE(f.SoundSourceItems[3]->isChecked());
     for (int i = 0; i < kWindowCount; ++i) {
         EXPECT_EQ(f.Muted[i], 0) << i;

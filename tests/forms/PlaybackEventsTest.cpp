@@ -35,7 +35,7 @@ TEST_F(PlaybackTest, OpenStateMarksTheWindowAndSetsItsMenusRangeAndLayout) {
     EXPECT_EQ(f.FirstOpened, 1);
     EXPECT_TRUE(f.FileCloseItems[1]->isEnabled());
     EXPECT_TRUE(f.SoundSourceItems[1]->isEnabled());
-    EXPECT_TRUE(f.PopupSoundSourceItems[1]->isEnabled());
+    EXPECT_TRUE(f.pmnuControlSoundSource1->isEnabled());
     EXPECT_FALSE(f.FileCloseItems[0]->isEnabled());
     EXPECT_EQ(Newest(f, 1), 0) << "its samples are zeroed";
     EXPECT_EQ(Newest(f, 0), 7) << "other windows keep theirs";
@@ -53,7 +53,7 @@ TEST_F(PlaybackTest, OpenStateMarksTheWindowAndSetsItsMenusRangeAndLayout) {
     EXPECT_EQ(f.FirstOpened, 1);
     EXPECT_FALSE(f.FileCloseItems[0]->isEnabled());
     EXPECT_FALSE(f.SoundSourceItems[0]->isEnabled());
-    EXPECT_FALSE(f.PopupSoundSourceItems[0]->isEnabled());
+    EXPECT_FALSE(f.pmnuControlSoundSource0->isEnabled());
     EXPECT_EQ(f.MaxFrameLabels[0]->text(), "0");
     f.Players[1]->setFileName("");
     EXPECT_EQ(f.FirstOpened, 3);
@@ -227,9 +227,11 @@ TEST_F(PlaybackTest, RepeatButtonStepsThroughTheModesWithItsPictureAndHint) {
         EXPECT_EQ(f.btnRepeat->toolTip(), QString::fromUtf8(hints[mode]));
         EXPECT_EQ(f.btnRepeat->Tag, (mode + 1) % 4);
         EXPECT_EQ(IconOf(f.btnRepeat), RepeatIcon(f, mode));
+        TMenuItem* popup[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
+                              f.pmnuRepeatRandom};
         for (int j = 0; j < 4; ++j) {
             EXPECT_EQ(f.RepeatItems[j]->isChecked(), j == mode);
-            EXPECT_EQ(f.PopupRepeatItems[j]->isChecked(), j == mode);
+            EXPECT_EQ(popup[j]->isChecked(), j == mode);
         }
     }
     EXPECT_EQ(f.btnRepeat->toolTip(), "リピートなし");
@@ -280,8 +282,10 @@ TEST_F(PlaybackTest, SoundSourceMutesTheOthersNowAndAtEveryLaterOpen) {
     for (int w = 0; w < 4; ++w) {
         EXPECT_FALSE(Engine(w).muted()) << w;
         EXPECT_FALSE(f.SoundSourceItems[w]->isChecked());
-        EXPECT_FALSE(f.PopupSoundSourceItems[w]->isChecked());
     }
+    for (TMenuItem* item : {f.pmnuControlSoundSource0, f.pmnuControlSoundSource1,
+                            f.pmnuControlSoundSource2, f.pmnuControlSoundSource3})
+        EXPECT_FALSE(item->isChecked());
     EXPECT_TRUE(f.mnuControlSoundSource4->isChecked());
     EXPECT_TRUE(f.pmnuControlSoundSource4->isChecked());
 }

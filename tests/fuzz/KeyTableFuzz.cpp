@@ -2,6 +2,7 @@
 // window context. The input's bytes are read in order as the Qt key (4), the
 // modifiers (4), the screen mode, the players 2 and 3, the target and the
 // first open window.
+#include "Commands.h"
 #include "FuzzCheck.h"
 #include "KeyTable.h"
 #include "VirtualKey.h"
@@ -45,10 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (action == KeyAction::ZoomUp || action == KeyAction::ZoomDown) {
         FUZZ_CHECK(ctx.screenMode == 1);
     }
-    FUZZ_CHECK(action != KeyAction::Sel3 || ctx.player2);
-    FUZZ_CHECK(action != KeyAction::Sel4 || ctx.player3);
-    // Transport keys act without modifiers, window choice with Ctrl alone.
-    if (action >= KeyAction::SelAll && action <= KeyAction::Sel4) {
+    const KeyCommand command = CommandOfKey(key, shift, ctx);
+    FUZZ_CHECK(command.command == nullptr || action == KeyAction::None);
+    FUZZ_CHECK(key != 0 || command.command == nullptr);
+    FUZZ_CHECK(command.target != 2 || ctx.player2);
+    FUZZ_CHECK(command.target != 3 || ctx.player3);
+    // Transport keys act without modifiers or with Ctrl, window choice with Ctrl alone.
+    if (command.command != nullptr && command.command->id == CommandId::Select) {
         FUZZ_CHECK(shift == kCtrl);
     }
     const int32_t full = FullScreenToggleWindow(target, firstOpened);

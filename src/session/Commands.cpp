@@ -1,0 +1,209 @@
+#include "Commands.h"
+
+#include "Session.h"
+
+#include <limits>
+
+namespace velarion {
+
+namespace {
+
+constexpr uint8_t kNone = 0;
+constexpr uint16_t kDigit0 = 48;
+// A step moves one frame a handler call; further is what seek is for.
+constexpr int kMaxStep = 10000;
+
+using C = KeyCondition;
+using A = ControlArguments;
+using K = FieldKind;
+
+// Ctrl with a digit of either row chooses the target.
+std::vector<CommandKey> SelectKeys() {
+    const C conditions[] = {C::Always, C::Always, C::Always, C::Player2, C::Player3};
+    const int targets[] = {kAllWindows, 0, 1, 2, 3};
+    std::vector<CommandKey> keys;
+    for (int digit = 0; digit <= 4; ++digit) {
+        for (uint16_t row : {kDigit0, uint16_t{VK_NUMPAD0}})
+            keys.push_back(
+                {static_cast<uint16_t>(row + digit), kCtrl, conditions[digit], targets[digit]});
+    }
+    return keys;
+}
+
+std::string Done() {
+    return {};
+}
+
+} // namespace
+
+const std::vector<Command>& Commands() {
+    static const std::vector<Command> commands = {
+        {CommandId::Play,
+         "play",
+         "再生(&Play)",
+         {},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.play(t);
+             return Done();
+         }},
+        {CommandId::Pause,
+         "pause",
+         "一時停止(P&ause)",
+         {},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.pause(t);
+             return Done();
+         }},
+        {CommandId::PlayOrPause,
+         nullptr,
+         "再生/一時停止(&Play/Pause)",
+         {{VK_SPACE, kNone, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.playOrPause(t);
+             return Done();
+         }},
+        {CommandId::Stop,
+         "stop",
+         "停止(&Stop)",
+         {{VK_DECIMAL, kNone, C::Always}, {VK_OEM_PERIOD, kNone, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.stop(t);
+             return Done();
+         }},
+        {CommandId::FrameBack,
+         nullptr,
+         "手前のフレームへ(&Before)",
+         {{VK_PRIOR, kNone, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.step(t, -1);
+             return Done();
+         }},
+        {CommandId::FrameForward,
+         nullptr,
+         "次のフレームへ(&Next)",
+         {{VK_NEXT, kNone, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.step(t, 1);
+             return Done();
+         }},
+        {CommandId::Rewind,
+         nullptr,
+         "巻き戻し(Re&wind)",
+         {{VK_LEFT, kCtrl, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.rewind(t);
+             return Done();
+         }},
+        {CommandId::FastForward,
+         nullptr,
+         "早送り(&FF)",
+         {{VK_RIGHT, kCtrl, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) {
+             s.fastForward(t);
+             return Done();
+         }},
+        {CommandId::Step,
+         "step",
+         nullptr,
+         {},
+         TargetKind::Target,
+         {{.name = "count", .kind = K::Integer, .min = -kMaxStep, .max = kMaxStep}},
+         [](Session& s, int t, const A& a) {
+             s.step(t, a.Int("count"));
+             return Done();
+         }},
+        {CommandId::Seek,
+         "seek",
+         nullptr,
+         {},
+         TargetKind::Target,
+         {{.name = "frame", .kind = K::Integer, .max = std::numeric_limits<int>::max()}},
+         [](Session& s, int t, const A& a) {
+             s.seek(t, a.Int("frame"));
+             return Done();
+         }},
+        {CommandId::Select,
+         "select",
+         nullptr,
+         SelectKeys(),
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) { return s.select(t); }},
+        {CommandId::RepeatNone,
+         nullptr,
+         "リピートなし(&None)",
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) { return s.setRepeat(kRepeatNone); }},
+        {CommandId::RepeatSingle,
+         nullptr,
+         "1曲リピート(&Repeat)",
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) { return s.setRepeat(kRepeatSingle); }},
+        {CommandId::RepeatAll,
+         nullptr,
+         "全曲リピート(&AllRepeat)",
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) { return s.setRepeat(kRepeatAll); }},
+        {CommandId::RepeatRandom,
+         nullptr,
+         "ランダム再生(Ran&dom)",
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) { return s.setRepeat(kRepeatRandom); }},
+    };
+    return commands;
+}
+
+const Command& CommandOf(CommandId id) {
+    return Commands()[static_cast<std::size_t>(id)];
+}
+
+const Command* CommandNamed(const std::string& name) {
+    for (const Command& command : Commands())
+        if (command.name != nullptr && name == command.name)
+            return &command;
+    return nullptr;
+}
+
+KeyCommand CommandOfKey(uint16_t key, uint8_t shift, const KeyContext& ctx) {
+    for (const Command& command : Commands()) {
+        for (const CommandKey& k : command.keys) {
+            if (k.key == key && k.shift == shift)
+                return Holds(k.condition, ctx) ? KeyCommand{&command, k.target} : KeyCommand{};
+        }
+    }
+    return {};
+}
+
+CommandRule SocketRule(const Command& command) {
+    CommandRule rule{command.name, {}};
+    if (command.target == TargetKind::Target)
+        rule.fields.push_back({.name = "target", .kind = K::Target});
+    rule.fields.insert(rule.fields.end(), command.fields.begin(), command.fields.end());
+    return rule;
+}
+
+} // namespace velarion

@@ -22,10 +22,6 @@ constexpr Shortcut kShortcuts[] = {
     {VK_SUBTRACT, kNone, Condition::Windowed, KeyAction::ZoomDown},
     {VK_OEM_MINUS, kNone, Condition::Windowed, KeyAction::ZoomDown},
     {VK_RETURN, kAlt, Condition::Always, KeyAction::FullScreenToggle},
-    {'V', kNone, Condition::Always, KeyAction::CompareView1},
-    {'V', kShift, Condition::Player2, KeyAction::CompareView2},
-    {'G', kNone, Condition::Always, KeyAction::CompareGain1},
-    {'G', kShift, Condition::Player2, KeyAction::CompareGain2},
     {'S', kNone, Condition::Always, KeyAction::Snapshot},
 };
 

@@ -13,10 +13,6 @@ enum class KeyAction {
     ZoomUp,
     ZoomDown,
     FullScreenToggle,
-    CompareView1, // the next view of windows 1-2
-    CompareView2, // of windows 3-4
-    CompareGain1, // the next difference gain of windows 1-2
-    CompareGain2,
     Snapshot,
 };
 

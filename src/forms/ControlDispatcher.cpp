@@ -91,24 +91,14 @@ const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
         Row(CommandId::Stop, &D::FrameShown),
         Row(CommandId::Step, &D::FrameShown),
         Row(CommandId::Seek, &D::FrameShown),
-        Row(CommandId::Select, &D::Select),
+        Row(CommandId::Select, &D::Changed),
         {{"delay",
           {WindowField(),
            {.name = "frames", .kind = K::Integer, .min = kMinDelay, .max = kMaxDelay}}},
          &D::Delay,
          nullptr},
-        {{"mode", {{.name = "windows", .kind = K::IntegerOf, .values = {2, 4}}}},
-         &D::Mode,
-         nullptr},
-        {{"view",
-          {{.name = "pair", .kind = K::IntegerOf, .values = {1, 2}},
-           {.name = "view",
-            .kind = K::TextOf,
-            .texts = {"normal", "split", "difference", "flicker"}},
-           {.name = "gain", .kind = K::IntegerOf, .optional = true, .values = {1, 2, 4, 8}},
-           {.name = "split", .kind = K::Integer, .optional = true, .min = 0, .max = 100}}},
-         &D::View,
-         nullptr},
+        Row(CommandId::Mode, &D::Mode),
+        Row(CommandId::View, &D::Changed),
         {{"snapshot", {{.name = "folder", .kind = K::Text, .optional = true}}},
          &D::Snapshot,
          nullptr},
@@ -159,9 +149,18 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
                       ErrorReply(name + ": a dialog is open in the program; close it first"));
         return;
     }
-    const int target = route.command != nullptr && route.command->target == TargetKind::Target
-                           ? request.arguments.Int("target")
-                           : kAllWindows;
+    const int target = [&] {
+        if (route.command == nullptr)
+            return kAllWindows;
+        switch (route.command->target) {
+        case TargetKind::Target:
+            return request.arguments.Int("target");
+        case TargetKind::Pair:
+            return request.arguments.Int("pair");
+        default:
+            return kAllWindows;
+        }
+    }();
     if (route.command != nullptr && route.command->target == TargetKind::Target) {
         if (const std::string missing = session_.missing(target); !missing.empty()) {
             server_.Reply(client, ErrorReply(name + ": " + missing));
@@ -169,6 +168,13 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
         }
     }
     Outcome outcome = (this->*route.handler)(request.arguments);
+    // The socket's own refusal comes before the row is carried out.
+    if (route.command != nullptr && !outcome.until) {
+        if (const Answer answer = outcome.answer(); !answer.error.empty()) {
+            Finish(client, answer);
+            return;
+        }
+    }
     if (route.command != nullptr) {
         if (const std::string refused = route.command->run(session_, target, request.arguments);
             !refused.empty()) {
@@ -352,7 +358,7 @@ ControlDispatcher::Outcome ControlDispatcher::FrameShown(const ControlArguments&
     });
 }
 
-ControlDispatcher::Outcome ControlDispatcher::Select(const ControlArguments&) {
+ControlDispatcher::Outcome ControlDispatcher::Changed(const ControlArguments&) {
     return Done();
 }
 
@@ -365,34 +371,10 @@ ControlDispatcher::Outcome ControlDispatcher::Delay(const ControlArguments& argu
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Mode(const ControlArguments& arguments) {
-    const int windows = arguments.Int("windows");
-    if (windows == session_.windowCount())
-        return Done();
     // As the menus offer it: in the window only.
-    if (session_.state().ScreenMode != kScreenWindowed)
+    if (arguments.Int("windows") != session_.windowCount() &&
+        session_.state().ScreenMode != kScreenWindowed)
         return Refused("mode: the window mode cannot change in this screen mode");
-    if (const std::string refused = session_.setMode(windows); !refused.empty())
-        return Refused("mode: " + refused);
-    return Done();
-}
-
-ControlDispatcher::Outcome ControlDispatcher::View(const ControlArguments& arguments) {
-    static const std::pair<const char*, CompareView> kViews[] = {
-        {"normal", CompareView::Normal},
-        {"split", CompareView::Split},
-        {"difference", CompareView::Difference},
-        {"flicker", CompareView::Flicker},
-    };
-    CompareView view = CompareView::Normal;
-    for (const auto& [name, value] : kViews)
-        if (arguments.Text("view") == name)
-            view = value;
-    // 0 keeps the pair's gain, a negative split its line.
-    const int gain = arguments.Has("gain") ? arguments.Int("gain") : 0;
-    const double split = arguments.Has("split") ? arguments.Int("split") / 100.0 : -1.0;
-    const QString refused = session_.setView(arguments.Int("pair"), view, gain, split);
-    if (!refused.isEmpty())
-        return Refused("view: " + refused.toStdString());
     return Done();
 }
 

@@ -69,10 +69,11 @@ private:
     Outcome Pause(const ControlArguments& arguments);
     // Answered once the target's frames are on the screen.
     Outcome FrameShown(const ControlArguments& arguments);
-    Outcome Select(const ControlArguments& arguments);
+    // Answered at once: what the row changes is in place when it returns.
+    Outcome Changed(const ControlArguments& arguments);
     Outcome Delay(const ControlArguments& arguments);
+    // Refused outside the window, as the menus are.
     Outcome Mode(const ControlArguments& arguments);
-    Outcome View(const ControlArguments& arguments);
     Outcome Snapshot(const ControlArguments& arguments);
     Outcome Query(const ControlArguments& arguments);
     Outcome Quit(const ControlArguments& arguments);

@@ -7,18 +7,32 @@
 
 namespace velarion {
 
+namespace {
+
+// Without a gain the pair keeps its own.
+ControlArguments ViewArguments(CompareView view, int gain = 0) {
+    ControlArguments arguments;
+    arguments.Set("view", ViewName(view));
+    if (gain != 0)
+        arguments.Set("gain", gain);
+    return arguments;
+}
+
+} // namespace
+
 // A refused choice says why in the status bar and leaves the marks as they were.
 void TfrmMain::mnuOptionCompareClick(int pair, CompareView view) {
-    const QString error = session_.setView(pair, view, 0, -1);
-    if (!error.isEmpty())
-        sbStatusBar->showMessage(error);
+    const std::string error = RunCommand(CommandId::View, pair, ViewArguments(view));
+    if (!error.empty())
+        sbStatusBar->showMessage(QString::fromStdString(error));
     CompareViewRedraw();
 }
 
 void TfrmMain::mnuOptionCompareGainClick(int pair, int gain) {
-    const QString error = session_.setView(pair, session_.pairView(pair).View, gain, -1);
-    if (!error.isEmpty())
-        sbStatusBar->showMessage(error);
+    const std::string error =
+        RunCommand(CommandId::View, pair, ViewArguments(session_.pairView(pair).View, gain));
+    if (!error.empty())
+        sbStatusBar->showMessage(QString::fromStdString(error));
     CompareViewRedraw();
 }
 

@@ -46,7 +46,9 @@ bool TfrmMain::IsShortcut(uint16_t Key, uint8_t Shift) const {
 void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
     const KeyContext context = ContextOf(*this);
     if (const KeyCommand key = CommandOfKey(Key, Shift, context); key.command != nullptr) {
-        RunCommand(key.command->id, key.target == kChosenTarget ? Target : key.target);
+        Refusal(sbStatusBar,
+                QString::fromStdString(RunCommand(
+                    key.command->id, key.target == kChosenTarget ? Target : key.target)));
         return;
     }
     switch (LookupKey(Key, Shift, context)) {
@@ -57,18 +59,6 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
         break;
     case KeyAction::ZoomDown:
         StepZoom(cseZoom, -10);
-        break;
-    case KeyAction::CompareView1:
-        Refusal(sbStatusBar, session_.cycleView(1));
-        break;
-    case KeyAction::CompareView2:
-        Refusal(sbStatusBar, session_.cycleView(2));
-        break;
-    case KeyAction::CompareGain1:
-        Refusal(sbStatusBar, session_.cycleGain(1));
-        break;
-    case KeyAction::CompareGain2:
-        Refusal(sbStatusBar, session_.cycleGain(2));
         break;
     case KeyAction::Snapshot:
         mnuFileSnapshotClick(this);

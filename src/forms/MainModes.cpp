@@ -41,14 +41,24 @@ void SetSelHeight(TSpeedButton* button, int height) {
 } // namespace
 
 // The menu items change the mode; their checks follow what it became.
+namespace {
+
+ControlArguments ModeArguments(bool four) {
+    ControlArguments arguments;
+    arguments.Set("windows", four ? 4 : 2);
+    return arguments;
+}
+
+} // namespace
+
 void TfrmMain::mnuControl4WindowModeClick(QObject*) {
-    session_.setMode(session_.windowCount() == 4 ? 2 : 4);
+    RunCommand(CommandId::Mode, kAllWindows, ModeArguments(session_.windowCount() != 4));
     mnuControl4WindowMode->setChecked(session_.windowCount() == 4);
 }
 
 // The button is down already: refused, it springs back.
 void TfrmMain::btn4WindowClick(QObject*) {
-    if (!session_.setMode(btn4Window->Down() ? 4 : 2).empty()) {
+    if (!RunCommand(CommandId::Mode, kAllWindows, ModeArguments(btn4Window->Down())).empty()) {
         btn4Window->SetDown(session_.windowCount() == 4);
     }
 }

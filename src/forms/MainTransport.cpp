@@ -19,8 +19,8 @@ void TfrmMain::thawPictures() {
     pictureFreezes_.pop_back();
 }
 
-std::string TfrmMain::RunCommand(CommandId id, int target) {
-    return CommandOf(id).run(session_, target, {});
+std::string TfrmMain::RunCommand(CommandId id, int target, const ControlArguments& arguments) {
+    return CommandOf(id).run(session_, target, arguments);
 }
 
 void TfrmMain::btnSelClick(QObject* Sender) {

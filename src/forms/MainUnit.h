@@ -313,8 +313,9 @@ public:
     const Session& session() const { return session_; }
 
     // ---- Handlers: transport.
-    // The command's row on the target; "" when done, else why not.
-    std::string RunCommand(CommandId id, int target);
+    // The command's row on the target with the socket's fields; "" when done,
+    // else why not.
+    std::string RunCommand(CommandId id, int target, const ControlArguments& arguments = {});
     void btnSelClick(QObject* Sender);
     void mnuControlPlayClick(QObject* Sender);
     void mnuControlPauseClick(QObject* Sender);

@@ -2,6 +2,7 @@
 
 #include "Session.h"
 
+#include <iterator>
 #include <limits>
 
 namespace velarion {
@@ -32,6 +33,19 @@ std::vector<CommandKey> SelectKeys() {
 
 std::string Done() {
     return {};
+}
+
+std::string Refusal(const QString& error) {
+    return error.toStdString();
+}
+
+const char* const kViewNames[] = {"normal", "split", "difference", "flicker"};
+
+CompareView ViewNamed(const std::string& name) {
+    for (int k = 0; k < 4; ++k)
+        if (name == kViewNames[k])
+            return static_cast<CompareView>(k);
+    return CompareView::Normal;
 }
 
 } // namespace
@@ -173,6 +187,43 @@ const std::vector<Command>& Commands() {
          TargetKind::None,
          {},
          [](Session& s, int, const A&) { return s.setRepeat(kRepeatRandom); }},
+        {CommandId::Mode,
+         "mode",
+         "4ウインドウモード(4&WindowMode)",
+         {},
+         TargetKind::None,
+         {{.name = "windows", .kind = K::IntegerOf, .values = {2, 4}}},
+         [](Session& s, int, const A& a) { return s.setMode(a.Int("windows")); }},
+        {CommandId::View,
+         "view",
+         nullptr,
+         {},
+         TargetKind::Pair,
+         {{.name = "view",
+           .kind = K::TextOf,
+           .texts = {std::begin(kViewNames), std::end(kViewNames)}},
+          {.name = "gain", .kind = K::IntegerOf, .optional = true, .values = {1, 2, 4, 8}},
+          {.name = "split", .kind = K::Integer, .optional = true, .min = 0, .max = 100}},
+         [](Session& s, int pair, const A& a) {
+             // 0 keeps the pair's gain, a negative split its line.
+             const int gain = a.Has("gain") ? a.Int("gain") : 0;
+             const double split = a.Has("split") ? a.Int("split") / 100.0 : -1.0;
+             return Refusal(s.setView(pair, ViewNamed(a.Text("view")), gain, split));
+         }},
+        {CommandId::NextView,
+         nullptr,
+         nullptr,
+         {{'V', kNone, C::Always, 1}, {'V', kShift, C::Player2, 2}},
+         TargetKind::Pair,
+         {},
+         [](Session& s, int pair, const A&) { return Refusal(s.cycleView(pair)); }},
+        {CommandId::NextGain,
+         nullptr,
+         nullptr,
+         {{'G', kNone, C::Always, 1}, {'G', kShift, C::Player2, 2}},
+         TargetKind::Pair,
+         {},
+         [](Session& s, int pair, const A&) { return Refusal(s.cycleGain(pair)); }},
     };
     return commands;
 }
@@ -198,10 +249,16 @@ KeyCommand CommandOfKey(uint16_t key, uint8_t shift, const KeyContext& ctx) {
     return {};
 }
 
+const char* ViewName(CompareView view) {
+    return kViewNames[static_cast<int>(view)];
+}
+
 CommandRule SocketRule(const Command& command) {
     CommandRule rule{command.name, {}};
     if (command.target == TargetKind::Target)
         rule.fields.push_back({.name = "target", .kind = K::Target});
+    if (command.target == TargetKind::Pair)
+        rule.fields.push_back({.name = "pair", .kind = K::IntegerOf, .values = {1, 2}});
     rule.fields.insert(rule.fields.end(), command.fields.begin(), command.fields.end());
     return rule;
 }

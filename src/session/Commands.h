@@ -5,6 +5,7 @@
 // socket cannot drift apart.
 
 #include "CommandRule.h"
+#include "CompareView.h"
 #include "KeyTable.h"
 
 #include <cstdint>
@@ -31,14 +32,18 @@ enum class CommandId {
     RepeatSingle,
     RepeatAll,
     RepeatRandom,
+    Mode,
+    View,
+    NextView,
+    NextGain,
 };
 
-// What a command acts on, before its own fields: nothing, or a target (a
-// window or kAllWindows).
-enum class TargetKind { None, Target };
+// What a command acts on, before its own fields: nothing, a target (a
+// window or kAllWindows), or a pair of windows (1 or 2).
+enum class TargetKind { None, Target, Pair };
 
-// A key of a command; its target is the one the key names, or the one the
-// tool bar has chosen.
+// A key of a command; its target (or pair) is the one the key names, or the
+// one the tool bar has chosen.
 constexpr int kChosenTarget = -1;
 struct CommandKey {
     uint16_t key;
@@ -71,6 +76,9 @@ struct KeyCommand {
     int target = kChosenTarget;
 };
 KeyCommand CommandOfKey(uint16_t key, uint8_t shift, const KeyContext& ctx);
+
+// The socket's name of a compare view.
+const char* ViewName(CompareView view);
 
 // The socket's rule of a command with a name: the target first, then its fields.
 CommandRule SocketRule(const Command& command);

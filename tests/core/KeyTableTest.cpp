@@ -9,7 +9,6 @@ using A = KeyAction;
 
 TEST(KeyTable, ExactModifierSetsAndConditions) {
     const KeyContext windowed{1, false, false};
-    const KeyContext four{1, true, true};
     const KeyContext full{3, true, true};
     const struct {
         uint16_t key;
@@ -30,13 +29,6 @@ TEST(KeyTable, ExactModifierSetsAndConditions) {
         {VK_RETURN, kAlt | kCtrl, windowed, A::None},
         {VK_RETURN, 0, windowed, A::None},
         {65, 0, windowed, A::None},
-        {'V', 0, full, A::CompareView1},
-        {'V', kShift, windowed, A::None},
-        {'V', kShift, four, A::CompareView2},
-        {'V', kCtrl, four, A::None},
-        {'G', 0, windowed, A::CompareGain1},
-        {'G', kShift, windowed, A::None},
-        {'G', kShift, four, A::CompareGain2},
         {'S', 0, full, A::Snapshot},
         {'S', kCtrl, windowed, A::None},
     };

@@ -107,6 +107,7 @@ struct Effect {
     Playback state[2];
     int target;
     CompareView view;
+    int gain;
     int windows;
     int repeat;
     bool operator==(const Effect&) const = default;
@@ -122,6 +123,7 @@ Effect EffectOn(const TfrmMain& f) {
             {s.player(0)->playState(), s.player(1)->playState()},
             s.target(),
             s.pairView(1).View,
+            s.pairView(1).Gain,
             s.windowCount(),
             s.state().RepeatMode};
 }
@@ -218,6 +220,7 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
     Connect(f);
     OpenIn(f, 0, AddMedium("a.mp4", {.frames = 100, .width = 320, .height = 240}));
     OpenIn(f, 1, AddMedium("b.mp4", {.frames = 100, .width = 320, .height = 240}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.session().pairCanCompare(1); }, 5000));
 
     enum Menus { kNoMenu = 0, kMain = 1, kContext = 2 };
     struct Reach {
@@ -226,8 +229,13 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         bool keys;
         const char* fields;       // the request's besides command and target; nullptr: no socket
         bool playing;             // both windows play before it
-        int window;               // the target it acts on: the chosen one, or what it chooses
+        int window;               // the target it acts on: the chosen one, or what it chooses;
+                                  // or the pair
         int repeat = kRepeatNone; // the repeat mode before it
+        // Where its items differ in their fields (it has no caption): the
+        // one of each menu that gives the socket's.
+        std::function<TMenuItem*(TfrmMain&)> mainItem = {};
+        std::function<TMenuItem*(TfrmMain&)> contextItem = {};
     };
     const auto button = [](auto TfrmMain::*member) {
         return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
@@ -252,10 +260,26 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         {CommandId::RepeatSingle, {kMain | kContext, {}, false, nullptr, false, 0}},
         {CommandId::RepeatAll, {kMain | kContext, {}, false, nullptr, false, 0}},
         {CommandId::RepeatRandom, {kMain | kContext, {}, false, nullptr, false, 0}},
+        {CommandId::Mode,
+         {kMain | kContext, button(&TfrmMain::btn4Window), false, R"(, "windows": 4)", false, 0}},
+        {CommandId::View,
+         {kNoMenu,
+          {},
+          false,
+          R"(, "view": "split")",
+          false,
+          1,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.CompareViewItems[0][1]; },
+          [](TfrmMain& f) { return f.PopupCompareViewItems[1]; }}},
+        {CommandId::NextView, {kNoMenu, {}, true, nullptr, false, 1}},
+        {CommandId::NextGain, {kNoMenu, {}, true, nullptr, false, 1}},
     };
     const auto reset = [&](const Reach& r) {
         Session& s = f.session();
         s.setRepeat(r.repeat);
+        s.setMode(2);
+        s.setView(1, CompareView::Normal, 1, -1);
         s.select(kChosen);
         s.stop(kAllWindows);
         s.seek(kAllWindows, 10);
@@ -274,18 +298,22 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
 
         // Each input's effect, in turn, from the same start.
         std::vector<std::pair<std::string, std::function<void()>>> inputs;
-        const std::vector<TMenuItem*> main =
+        std::vector<TMenuItem*> main =
             row.caption ? ItemsCaptioned(f.dlgMainMenu, row.caption) : std::vector<TMenuItem*>{};
-        const std::vector<TMenuItem*> context =
+        std::vector<TMenuItem*> context =
             row.caption ? ItemsCaptioned(f.dlgPopupMenu, row.caption) : std::vector<TMenuItem*>{};
         EXPECT_EQ(main.size(), (r.menus & kMain) ? 1u : 0u) << "its main menu item";
         EXPECT_EQ(context.size(), (r.menus & kContext) ? 1u : 0u) << "its context menu item";
+        if (r.mainItem)
+            main.push_back(r.mainItem(f));
+        if (r.contextItem)
+            context.push_back(r.contextItem(f));
         for (TMenuItem* item : main)
             inputs.emplace_back("main menu", [item] { item->trigger(); });
         for (TMenuItem* item : context)
             inputs.emplace_back("context menu", [item, &r, &row] {
                 // As opened on the window it acts on.
-                if (row.target == TargetKind::Target)
+                if (row.target != TargetKind::None)
                     item->Tag = r.window;
                 item->trigger();
             });
@@ -305,9 +333,12 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
 
         EXPECT_EQ(row.name != nullptr, r.fields != nullptr) << "its socket command";
         if (row.name != nullptr && r.fields != nullptr) {
-            const QByteArray request = QByteArray(R"({"command": ")") + row.name +
-                                       R"(", "target": )" + QByteArray::number(r.window + 1) +
-                                       r.fields + "}";
+            QByteArray request = QByteArray(R"({"command": ")") + row.name + '"';
+            if (row.target == TargetKind::Target)
+                request += R"(, "target": )" + QByteArray::number(r.window + 1);
+            if (row.target == TargetKind::Pair)
+                request += R"(, "pair": )" + QByteArray::number(r.window);
+            request += QByteArray(r.fields) + "}";
             inputs.emplace_back("socket", [this, request] {
                 const QByteArray reply = Ask(request);
                 EXPECT_TRUE(reply.startsWith(R"({"ok":true)")) << reply.constData();

@@ -55,7 +55,13 @@ TEST(CommandKeys, ExactModifierSetsConditionsAndTargets) {
         {52, kCtrl, KeyContext{1, true, false}, {}, kChosen},
         {49, 0, windowed, {}, kChosen},
         {53, kCtrl, four, {}, kChosen},
-        {'V', 0, windowed, {}, kChosen},
+        {'V', 0, full, I::NextView, 1},
+        {'V', kShift, windowed, {}, kChosen},
+        {'V', kShift, four, I::NextView, 2},
+        {'V', kCtrl, four, {}, kChosen},
+        {'G', 0, windowed, I::NextGain, 1},
+        {'G', kShift, windowed, {}, kChosen},
+        {'G', kShift, four, I::NextGain, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << int{c.shift} << " mode "

@@ -76,7 +76,7 @@ void TfrmMain::SessionRepeatChanged(int mode) {
 }
 
 void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
-    session_.setSoundSource(TagOf(Sender));
+    RunCommand(CommandId::SoundSource, TagOf(Sender));
 }
 
 void TfrmMain::SessionSoundChanged(int source) {

@@ -224,6 +224,14 @@ const std::vector<Command>& Commands() {
          TargetKind::Pair,
          {},
          [](Session& s, int pair, const A&) { return Refusal(s.cycleGain(pair)); }},
+        // The windows heard: the target's, or all of them.
+        {CommandId::SoundSource,
+         nullptr,
+         nullptr,
+         {},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) { return s.setSoundSource(t); }},
     };
     return commands;
 }

@@ -36,6 +36,7 @@ enum class CommandId {
     View,
     NextView,
     NextGain,
+    SoundSource,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a

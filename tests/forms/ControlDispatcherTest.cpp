@@ -110,6 +110,7 @@ struct Effect {
     int gain;
     int windows;
     int repeat;
+    int sound;
     bool operator==(const Effect&) const = default;
 };
 
@@ -125,7 +126,8 @@ Effect EffectOn(const TfrmMain& f) {
             s.pairView(1).View,
             s.pairView(1).Gain,
             s.windowCount(),
-            s.state().RepeatMode};
+            s.state().RepeatMode,
+            s.soundSource()};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -236,6 +238,8 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         // one of each menu that gives the socket's.
         std::function<TMenuItem*(TfrmMain&)> mainItem = {};
         std::function<TMenuItem*(TfrmMain&)> contextItem = {};
+        // For a row the socket has not: a request of another with its effect.
+        const char* alike = nullptr;
     };
     const auto button = [](auto TfrmMain::*member) {
         return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
@@ -272,14 +276,44 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           kRepeatNone,
           [](TfrmMain& f) { return f.CompareViewItems[0][1]; },
           [](TfrmMain& f) { return f.PopupCompareViewItems[1]; }}},
-        {CommandId::NextView, {kNoMenu, {}, true, nullptr, false, 1}},
-        {CommandId::NextGain, {kNoMenu, {}, true, nullptr, false, 1}},
+        {CommandId::NextView,
+         {kNoMenu,
+          {},
+          true,
+          nullptr,
+          false,
+          1,
+          kRepeatNone,
+          {},
+          {},
+          R"({"command": "view", "pair": 1, "view": "split"})"}},
+        {CommandId::NextGain,
+         {kNoMenu,
+          {},
+          true,
+          nullptr,
+          false,
+          1,
+          kRepeatNone,
+          {},
+          {},
+          R"({"command": "view", "pair": 1, "view": "normal", "gain": 2})"}},
+        {CommandId::SoundSource,
+         {kNoMenu,
+          {},
+          false,
+          nullptr,
+          false,
+          0,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.SoundSourceItems[0]; }}},
     };
     const auto reset = [&](const Reach& r) {
         Session& s = f.session();
         s.setRepeat(r.repeat);
         s.setMode(2);
         s.setView(1, CompareView::Normal, 1, -1);
+        s.setSoundSource(kAllWindows);
         s.select(kChosen);
         s.stop(kAllWindows);
         s.seek(kAllWindows, 10);
@@ -344,6 +378,10 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
                 EXPECT_TRUE(reply.startsWith(R"({"ok":true)")) << reply.constData();
             });
         }
+
+        if (r.alike != nullptr)
+            inputs.emplace_back(
+                "alike", [this, &r] { EXPECT_TRUE(Ask(r.alike).startsWith(R"({"ok":true)")); });
 
         ASSERT_FALSE(inputs.empty()) << "no input reaches it";
         std::optional<Effect> first;

@@ -85,18 +85,14 @@ ControlDispatcher::Route Row(CommandId id, ControlDispatcher::Handler handler) {
 const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
     static const std::vector<Route> routes = {
         {{"open", {WindowField(), {.name = "path", .kind = K::Text}}}, &D::Open, nullptr},
-        {{"close", {WindowField()}}, &D::Close, nullptr},
+        Row(CommandId::Close, &D::Close),
         Row(CommandId::Play, &D::Play),
         Row(CommandId::Pause, &D::Pause),
         Row(CommandId::Stop, &D::FrameShown),
         Row(CommandId::Step, &D::FrameShown),
         Row(CommandId::Seek, &D::FrameShown),
         Row(CommandId::Select, &D::Changed),
-        {{"delay",
-          {WindowField(),
-           {.name = "frames", .kind = K::Integer, .min = kMinDelay, .max = kMaxDelay}}},
-         &D::Delay,
-         nullptr},
+        Row(CommandId::Delay, &D::Changed),
         Row(CommandId::Mode, &D::Mode),
         Row(CommandId::View, &D::Changed),
         {{"snapshot", {{.name = "folder", .kind = K::Text, .optional = true}}},
@@ -157,11 +153,14 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
             return request.arguments.Int("target");
         case TargetKind::Pair:
             return request.arguments.Int("pair");
+        case TargetKind::Window:
+            return request.arguments.Int("window");
         default:
             return kAllWindows;
         }
     }();
-    if (route.command != nullptr && route.command->target == TargetKind::Target) {
+    if (route.command != nullptr && (route.command->target == TargetKind::Target ||
+                                     route.command->target == TargetKind::Window)) {
         if (const std::string missing = session_.missing(target); !missing.empty()) {
             server_.Reply(client, ErrorReply(name + ": " + missing));
             return;
@@ -303,14 +302,8 @@ ControlDispatcher::Outcome ControlDispatcher::Open(const ControlArguments& argum
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Close(const ControlArguments& arguments) {
-    const int w = arguments.Int("window");
-    if (const std::string missing = session_.missing(w); !missing.empty())
-        return Refused("close: " + missing);
-    if (session_.state().Opened[w] == 0)
-        return Refused("close: " + WindowName(w) + " has no file open");
-    session_.close(w);
     // The playlist's next entry may be opening in its place.
-    return DoneWhen([this, w] {
+    return DoneWhen([this, w = arguments.Int("window")] {
         const WindowPlayer* player = session_.player(w);
         return player == nullptr || !player->opening();
     });
@@ -359,14 +352,6 @@ ControlDispatcher::Outcome ControlDispatcher::FrameShown(const ControlArguments&
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Changed(const ControlArguments&) {
-    return Done();
-}
-
-ControlDispatcher::Outcome ControlDispatcher::Delay(const ControlArguments& arguments) {
-    if (const std::string refused =
-            session_.setDelay(arguments.Int("window"), arguments.Int("frames"));
-        !refused.empty())
-        return Refused("delay: " + refused);
     return Done();
 }
 

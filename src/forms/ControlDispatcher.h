@@ -71,7 +71,6 @@ private:
     Outcome FrameShown(const ControlArguments& arguments);
     // Answered at once: what the row changes is in place when it returns.
     Outcome Changed(const ControlArguments& arguments);
-    Outcome Delay(const ControlArguments& arguments);
     // Refused outside the window, as the menus are.
     Outcome Mode(const ControlArguments& arguments);
     Outcome Snapshot(const ControlArguments& arguments);

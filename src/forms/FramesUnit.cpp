@@ -1,5 +1,6 @@
 #include "FramesUnit.h"
 
+#include "Commands.h"
 #include "DialogForm.h"
 #include "TCSpinEdit.h"
 
@@ -55,7 +56,9 @@ TfrmFrames::TfrmFrames(Session& session, QWidget* parent) : QDialog(parent), ses
 }
 
 void TfrmFrames::cseDelayChange(TCSpinEdit* sender) {
-    session_.setDelay(sender->Tag, DelayEdits[sender->Tag]->Value());
+    ControlArguments arguments;
+    arguments.Set("frames", DelayEdits[sender->Tag]->Value());
+    CommandOf(CommandId::Delay).run(session_, sender->Tag, arguments);
 }
 
 void TfrmFrames::btnOKClick() {

@@ -13,7 +13,7 @@ void TfrmMain::mnuFileOpenClick(QObject* Sender) {
 }
 
 void TfrmMain::mnuFileCloseClick(QObject* Sender) {
-    session_.close(TagOf(Sender));
+    RunCommand(CommandId::Close, TagOf(Sender));
 }
 
 void TfrmMain::OnWMDropFiles(const TDropFiles& Message) {

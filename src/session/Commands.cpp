@@ -232,6 +232,25 @@ const std::vector<Command>& Commands() {
          TargetKind::Target,
          {},
          [](Session& s, int t, const A&) { return s.setSoundSource(t); }},
+        {CommandId::Close,
+         "close",
+         nullptr,
+         {},
+         TargetKind::Window,
+         {},
+         [](Session& s, int w, const A&) {
+             if (s.state().Opened[w] == 0)
+                 return "window " + std::to_string(w + 1) + " has no file open";
+             s.close(w);
+             return Done();
+         }},
+        {CommandId::Delay,
+         "delay",
+         nullptr,
+         {},
+         TargetKind::Window,
+         {{.name = "frames", .kind = K::Integer, .min = kMinDelay, .max = kMaxDelay}},
+         [](Session& s, int w, const A& a) { return s.setDelay(w, a.Int("frames")); }},
     };
     return commands;
 }
@@ -265,6 +284,8 @@ CommandRule SocketRule(const Command& command) {
     CommandRule rule{command.name, {}};
     if (command.target == TargetKind::Target)
         rule.fields.push_back({.name = "target", .kind = K::Target});
+    if (command.target == TargetKind::Window)
+        rule.fields.push_back({.name = "window", .kind = K::Window});
     if (command.target == TargetKind::Pair)
         rule.fields.push_back({.name = "pair", .kind = K::IntegerOf, .values = {1, 2}});
     rule.fields.insert(rule.fields.end(), command.fields.begin(), command.fields.end());

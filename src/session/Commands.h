@@ -37,11 +37,13 @@ enum class CommandId {
     NextView,
     NextGain,
     SoundSource,
+    Close,
+    Delay,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a
-// window or kAllWindows), or a pair of windows (1 or 2).
-enum class TargetKind { None, Target, Pair };
+// window or kAllWindows), a pair of windows (1 or 2), or one window.
+enum class TargetKind { None, Target, Pair, Window };
 
 // A key of a command; its target (or pair) is the one the key names, or the
 // one the tool bar has chosen.

@@ -111,6 +111,8 @@ struct Effect {
     int windows;
     int repeat;
     int sound;
+    bool open; // window 2
+    int delay; // of window 2
     bool operator==(const Effect&) const = default;
 };
 
@@ -127,7 +129,9 @@ Effect EffectOn(const TfrmMain& f) {
             s.pairView(1).Gain,
             s.windowCount(),
             s.state().RepeatMode,
-            s.soundSource()};
+            s.soundSource(),
+            s.isOpen(1),
+            s.state().DelayFrames[1]};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -221,7 +225,13 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
     TfrmMain& f = *form;
     Connect(f);
     OpenIn(f, 0, AddMedium("a.mp4", {.frames = 100, .width = 320, .height = 240}));
-    OpenIn(f, 1, AddMedium("b.mp4", {.frames = 100, .width = 320, .height = 240}));
+    // Through its playlist, that close has an entry to take out.
+    const std::string second = AddMedium("b.mp4", {.frames = 100, .width = 320, .height = 240});
+    const auto openSecond = [&] {
+        f.session().drop(1, {second});
+        FinishOpens(f);
+    };
+    openSecond();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.session().pairCanCompare(1); }, 5000));
 
     enum Menus { kNoMenu = 0, kMain = 1, kContext = 2 };
@@ -298,6 +308,17 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           {},
           {},
           R"({"command": "view", "pair": 1, "view": "normal", "gain": 2})"}},
+        {CommandId::Close,
+         {kNoMenu,
+          {},
+          false,
+          "",
+          false,
+          1,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.FileCloseItems[1]; },
+          [](TfrmMain& f) { return f.pmnuClose; }}},
+        {CommandId::Delay, {kNoMenu, {}, false, R"(, "frames": 12)", false, 1}},
         {CommandId::SoundSource,
          {kNoMenu,
           {},
@@ -314,6 +335,9 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         s.setMode(2);
         s.setView(1, CompareView::Normal, 1, -1);
         s.setSoundSource(kAllWindows);
+        s.setDelay(1, 0);
+        if (!s.isOpen(1))
+            openSecond();
         s.select(kChosen);
         s.stop(kAllWindows);
         s.seek(kAllWindows, 10);
@@ -370,6 +394,8 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
             QByteArray request = QByteArray(R"({"command": ")") + row.name + '"';
             if (row.target == TargetKind::Target)
                 request += R"(, "target": )" + QByteArray::number(r.window + 1);
+            if (row.target == TargetKind::Window)
+                request += R"(, "window": )" + QByteArray::number(r.window + 1);
             if (row.target == TargetKind::Pair)
                 request += R"(, "pair": )" + QByteArray::number(r.window);
             request += QByteArray(r.fields) + "}";

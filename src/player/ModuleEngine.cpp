@@ -72,14 +72,14 @@ void ModuleEngine::pass(Call call) {
         waiting_.push_back(std::move(call));
 }
 
-void ModuleEngine::failOpen(const std::string& path) {
+void ModuleEngine::failOpen(const std::string& path, bool reported) {
     const std::uint64_t generation = ++generation_;
     opening_ = true;
-    if (listener_)
+    if (listener_ && !reported)
         listener_->enginePlayStateChanged(EnginePlayState::Waiting);
     if (generation != generation_)
         return;
-    if (listener_)
+    if (listener_ && !reported)
         listener_->engineOpenStateChanged(EngineOpenState::Opening, {});
     QMetaObject::invokeMethod(
         &context_,
@@ -98,7 +98,32 @@ void ModuleEngine::failOpen(const std::string& path) {
 
 void ModuleEngine::setListener(MediaEngineListener* listener) {
     listener_ = listener;
-    pass([listener](MediaEngine& engine) { engine.setListener(listener); });
+    pass([this](MediaEngine& engine) { engine.setListener(this); });
+}
+
+void ModuleEngine::engineOpenStateChanged(EngineOpenState state, const MediaFacts& facts) {
+    if (listener_ && !(takingQueuedOpen_ && state == EngineOpenState::Opening))
+        listener_->engineOpenStateChanged(state, facts);
+}
+
+void ModuleEngine::enginePlayStateChanged(EnginePlayState state) {
+    if (listener_ && !(takingQueuedOpen_ && state == EnginePlayState::Waiting))
+        listener_->enginePlayStateChanged(state);
+}
+
+void ModuleEngine::engineFactsChanged(const MediaFacts& facts) {
+    if (listener_)
+        listener_->engineFactsChanged(facts);
+}
+
+void ModuleEngine::enginePositionChanged(double frame) {
+    if (listener_)
+        listener_->enginePositionChanged(frame);
+}
+
+void ModuleEngine::engineFrameReady() {
+    if (listener_)
+        listener_->engineFrameReady();
 }
 
 // The loader binds some two hundred libraries, for a second or more on a busy
@@ -108,27 +133,58 @@ void ModuleEngine::prepare() {
         engine_->prepare();
         return;
     }
+    startLoading();
+}
+
+void ModuleEngine::startLoading() {
     if (unavailable_ || std::exchange(loading_, true))
         return;
     QThread* loader = QThread::create([path = modulePath_] { engineMaker(path); });
     QObject::connect(loader, &QThread::finished, &context_, [this] {
-        if (load())
+        if (load()) {
             engine_->prepare();
+        } else if (queuedOpen_) {
+            failOpen(*std::exchange(queuedOpen_, std::nullopt), true);
+        }
     });
     QObject::connect(loader, &QThread::finished, loader, &QObject::deleteLater);
     loader->start();
 }
 
+// An open before the module is there waits in line, never on the main thread:
+// a window blocked for the loader (seconds on a slow machine) misses its
+// activation. It reports at once what an engine's open reports before it
+// returns; the module's engine reports the same again, which changes nothing.
 void ModuleEngine::open(const std::string& path) {
-    if (load())
+    if (engine_) {
         engine_->open(path);
-    else
+        return;
+    }
+    if (unavailable_) {
         failOpen(path);
+        return;
+    }
+    if (listener_)
+        listener_->enginePlayStateChanged(EnginePlayState::Waiting);
+    if (listener_)
+        listener_->engineOpenStateChanged(EngineOpenState::Opening, {});
+    queuedOpen_ = path;
+    pass([this, path](MediaEngine& engine) {
+        queuedOpen_.reset();
+        takingQueuedOpen_ = true;
+        engine.open(path);
+        takingQueuedOpen_ = false;
+    });
+    startLoading();
 }
 
 void ModuleEngine::close() {
     if (engine_) {
         engine_->close();
+        return;
+    }
+    if (queuedOpen_) {
+        pass([](MediaEngine& engine) { engine.close(); });
         return;
     }
     ++generation_;
@@ -140,31 +196,31 @@ void ModuleEngine::close() {
         listener_->engineOpenStateChanged(EngineOpenState::Closed, {});
 }
 
-// Before an open there is nothing to play or seek; without the module no open
-// succeeds.
+// Before an open there is nothing to play or seek; after one that waits for
+// the module, they wait with it; without the module no open succeeds.
 void ModuleEngine::play() {
-    if (engine_)
-        engine_->play();
+    if (engine_ || queuedOpen_)
+        pass([](MediaEngine& engine) { engine.play(); });
 }
 
 void ModuleEngine::pause() {
-    if (engine_)
-        engine_->pause();
+    if (engine_ || queuedOpen_)
+        pass([](MediaEngine& engine) { engine.pause(); });
 }
 
 void ModuleEngine::stop() {
-    if (engine_)
-        engine_->stop();
+    if (engine_ || queuedOpen_)
+        pass([](MediaEngine& engine) { engine.stop(); });
 }
 
 void ModuleEngine::seek(double frame) {
-    if (engine_)
-        engine_->seek(frame);
+    if (engine_ || queuedOpen_)
+        pass([frame](MediaEngine& engine) { engine.seek(frame); });
 }
 
 void ModuleEngine::step(int count) {
-    if (engine_)
-        engine_->step(count);
+    if (engine_ || queuedOpen_)
+        pass([count](MediaEngine& engine) { engine.step(count); });
 }
 
 bool ModuleEngine::atEnd() const {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ namespace velarion {
 // the build tree.
 std::string ProgramEngineModule();
 
-class ModuleEngine final : public MediaEngine {
+class ModuleEngine final : public MediaEngine, private MediaEngineListener {
 public:
     explicit ModuleEngine(PlayerSettings settings, std::string modulePath = ProgramEngineModule());
     ~ModuleEngine() override;
@@ -54,11 +55,22 @@ public:
 private:
     using Call = std::function<void(MediaEngine&)>;
 
+    // What the module's engine reports, passed on; while it takes an open
+    // that waited, the reports made for that open already went.
+    void engineOpenStateChanged(EngineOpenState state, const MediaFacts& facts) override;
+    void enginePlayStateChanged(EnginePlayState state) override;
+    void engineFactsChanged(const MediaFacts& facts) override;
+    void enginePositionChanged(double frame) override;
+    void engineFrameReady() override;
+
     // Whether the module's engine is there; the first call loads it.
     bool load();
+    // Has the module loaded off the main thread, once.
+    void startLoading();
     // Now, or once the module's engine is there.
     void pass(Call call);
-    void failOpen(const std::string& path);
+    // reported: the open has reported Waiting and Opening already.
+    void failOpen(const std::string& path, bool reported = false);
 
     const PlayerSettings settings_;
     const std::string modulePath_;
@@ -70,6 +82,9 @@ private:
     // Without the module: whether an open is on its way to failing, and
     // which one (a later open or close overtakes it).
     bool opening_ = false;
+    // An open that waits for the module, until the module's engine has it.
+    std::optional<std::string> queuedOpen_;
+    bool takingQueuedOpen_ = false;
     std::uint64_t generation_ = 0;
     QObject context_;
 };

@@ -48,7 +48,13 @@ std::string ProgramEngineModule() {
 ModuleEngine::ModuleEngine(PlayerSettings settings, std::string modulePath)
     : settings_(std::move(settings)), modulePath_(std::move(modulePath)) {}
 
-ModuleEngine::~ModuleEngine() = default;
+// A process that ends while the loader binds the module's libraries can hang
+// in the exit: the loader runs their constructors as the exit runs the
+// destructors of those already bound.
+ModuleEngine::~ModuleEngine() {
+    if (loader_)
+        loader_->wait();
+}
 
 bool ModuleEngine::load() {
     if (engine_ || unavailable_)
@@ -140,6 +146,7 @@ void ModuleEngine::startLoading() {
     if (unavailable_ || std::exchange(loading_, true))
         return;
     QThread* loader = QThread::create([path = modulePath_] { engineMaker(path); });
+    loader_ = loader;
     QObject::connect(loader, &QThread::finished, &context_, [this] {
         if (load()) {
             engine_->prepare();

@@ -11,6 +11,8 @@
 #include "PlayerSettings.h"
 
 #include <QObject>
+#include <QPointer>
+#include <QThread>
 
 #include <cstdint>
 #include <functional>
@@ -87,6 +89,7 @@ private:
     bool takingQueuedOpen_ = false;
     std::uint64_t generation_ = 0;
     QObject context_;
+    QPointer<QThread> loader_; // while it loads
 };
 
 } // namespace velarion

@@ -64,6 +64,11 @@
 #   h264_1080p30_8M_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
 #   h264_2160p30_40M.mp4   H.264, 3840x2160, 30 fps, 600 frames, 250-frame GOPs, 40 Mb/s
 #
+# make_fixtures.sh OUTDIR --metrics: two encodes of one source, for the
+# measurement's benchmark:
+#   h264_1080p30_8M.mp4    as with --bench
+#   h264_1080p30_2M.mp4    the same pictures at 2 Mb/s
+#
 # make_fixtures.sh OUTDIR --hour: a clip an hour long, for the frame index's
 # benchmark:
 #   h264_1080p30_hour.mp4  H.264 with B-frames, 1920x1080, 30 fps, 108,000 frames:
@@ -92,7 +97,7 @@
 #   folder.mp4        a folder
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY [KBITS]]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --metrics | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY [KBITS]]" >&2
     exit 2
 fi
 out=$1
@@ -316,6 +321,11 @@ if [ "$bench" = "--hostile" ]; then
     make fifo.mp4 fifo
     make folder.mp4 folder
     rm -f "$out/.source.mp4"
+    exit 0
+fi
+if [ "$bench" = "--metrics" ]; then
+    make h264_1080p30_8M.mp4 h264_noisy 0x808080 1920x1080 30 600 8000
+    make h264_1080p30_2M.mp4 h264_noisy 0x808080 1920x1080 30 600 2000
     exit 0
 fi
 if [ "$bench" = "--hour" ]; then

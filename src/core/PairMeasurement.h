@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velarion {
@@ -20,6 +21,14 @@ struct PairRequest {
     // Threads for the decoders and the filters together; 0: all cores but one.
     int threads = 0;
 };
+
+// The whole overlap of two windows that stand offset frames apart (the
+// right's position less the left's): the right's frame is the left's plus
+// the offset, from the first frame both have.
+inline PairRequest overlapAt(std::string left, std::string right, std::int64_t offset) {
+    return {std::move(left), std::move(right), offset < 0 ? -offset : 0, offset > 0 ? offset : 0,
+            0};
+}
 
 enum class MeasureEnd {
     Complete,  // every frame of the overlap

@@ -31,5 +31,16 @@ TEST(MeasuredPairs, KeepsWholeMeasurementsByFilesAndOffset) {
     EXPECT_EQ(pairs.find({"a.mp4", "b.mp4", 5, 0, 0})->frames.front().leftFrame, 6);
 }
 
+TEST(MeasuredPairs, AnOverlapStartsWhereBothWindowsHaveFrames) {
+    const PairRequest ahead = overlapAt("a.mp4", "b.mp4", 5);
+    EXPECT_EQ(ahead.leftFirst, 0);
+    EXPECT_EQ(ahead.rightFirst, 5);
+    const PairRequest behind = overlapAt("a.mp4", "b.mp4", -5);
+    EXPECT_EQ(behind.leftFirst, 5);
+    EXPECT_EQ(behind.rightFirst, 0);
+    EXPECT_EQ(behind.left, "a.mp4");
+    EXPECT_EQ(behind.right, "b.mp4");
+}
+
 } // namespace
 } // namespace velarion

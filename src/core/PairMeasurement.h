@@ -5,6 +5,7 @@
 #include "FrameMetrics.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,5 +46,8 @@ struct PairMeasurement {
     // Why it failed or stopped short, for the user; empty when complete.
     std::string problem;
 };
+
+// measured frames so far, of expected (0 while unknown).
+using MeasureProgress = std::function<void(std::int64_t measured, std::int64_t expected)>;
 
 } // namespace velarion

@@ -7,15 +7,10 @@
 #include "PairMeasurement.h"
 
 #include <atomic>
-#include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 namespace velarion {
-
-// measured frames so far, of expected (0 while unknown).
-using MeasureProgress = std::function<void(std::int64_t measured, std::int64_t expected)>;
 
 class PairMeter {
 public:

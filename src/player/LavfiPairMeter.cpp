@@ -186,6 +186,20 @@ int threadsOf(const PairRequest& request) {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()) - 1);
 }
 
+// Decodes up to the first frame to compare: the frames before it are left
+// out, as the players count them. False when the file ends first, or on a
+// cancel.
+bool reachFirst(FrameDecoder& decoder, AVFrame* frame, std::int64_t first,
+                const std::atomic<bool>& cancelled) {
+    while (decoder.decoded() <= first) {
+        if (cancelled || decoder.next(frame) != FrameDecoder::Next::Frame)
+            return false;
+        if (decoder.decoded() <= first)
+            av_frame_unref(frame);
+    }
+    return true;
+}
+
 std::string frames(std::int64_t count) {
     return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
@@ -226,8 +240,6 @@ PairMeasurement LavfiPairMeter::measure(const PairRequest& request,
         result.problem = "out of memory";
         return result;
     }
-    // Where each file stands: the frames before the first are decoded and
-    // left out, as the players count them.
     using Next = FrameDecoder::Next;
     struct Side {
         FrameDecoder& decoder;
@@ -245,23 +257,14 @@ PairMeasurement LavfiPairMeter::measure(const PairRequest& request,
         return next;
     };
     for (Side& side : sides) {
-        while (side.decoder.decoded() <= side.first) {
-            if (cancelled) {
+        if (!reachFirst(side.decoder, side.frame, side.first, cancelled)) {
+            if (cancelled)
                 result.end = MeasureEnd::Cancelled;
-                return result;
-            }
-            if (side.decoder.next(side.frame) != Next::Frame) {
-                if (cancelled)
-                    result.end = MeasureEnd::Cancelled;
-                else
-                    result.problem = "the windows do not overlap: " + side.path + " has " +
-                                     frames(side.decoder.decoded()) +
-                                     ", the measurement starts at frame " +
-                                     std::to_string(side.first);
-                return result;
-            }
-            if (side.decoder.decoded() <= side.first)
-                av_frame_unref(side.frame);
+            else
+                result.problem = "the windows do not overlap: " + side.path + " has " +
+                                 frames(side.decoder.decoded()) +
+                                 ", the measurement starts at frame " + std::to_string(side.first);
+            return result;
         }
     }
 

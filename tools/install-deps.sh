@@ -14,7 +14,7 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES="
     build-essential g++ cmake ninja-build pkg-config git
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libmpv-dev libavformat-dev libavcodec-dev libavutil-dev
+    libmpv-dev libavformat-dev libavcodec-dev libavfilter-dev libavutil-dev
     ffmpeg mpv
     xvfb xauth x11-utils xdotool imagemagick libx11-dev
     fonts-ipafont-gothic

@@ -54,11 +54,20 @@
 #   cut_faststart.mp4 the first half of vfr_30_15.mp4 written with its index first
 #   raw.h264          h264_25.mp4's stream without a container (no timestamps)
 #   restart.ts        mpeg2.ts twice in a row: the timestamps start again halfway
+#   metric_crf18.mp4  H.264, 320x240, 25 fps, 50 frames of a moving test picture
+#   metric_crf40.mp4  under temporal noise, at crf 18 and at crf 40
+#   metric_720p.mp4   H.264, 1280x720 and 1920x1080, 25 fps, 10 frames: the moving
+#   metric_1080p.mp4  test picture under noise, made at 1080p and scaled down
 # With --bench also, at the bit rates of real footage (the pattern under
 # temporal noise, which the decoder pays for as for real pictures):
 #   h264_1080p30_8M.mp4    H.264, 1920x1080, 30 fps, 600 frames, 250-frame GOPs, 8 Mb/s
 #   h264_1080p30_8M_tone.mp4  the same with AAC audio: a 440 Hz sine for the whole clip
 #   h264_2160p30_40M.mp4   H.264, 3840x2160, 30 fps, 600 frames, 250-frame GOPs, 40 Mb/s
+#
+# make_fixtures.sh OUTDIR --metrics: two encodes of one source, for the
+# measurement's benchmark:
+#   h264_1080p30_8M.mp4    as with --bench
+#   h264_1080p30_2M.mp4    the same pictures at 2 Mb/s
 #
 # make_fixtures.sh OUTDIR --hour: a clip an hour long, for the frame index's
 # benchmark:
@@ -88,7 +97,7 @@
 #   folder.mp4        a folder
 set -eu
 if [ $# -lt 1 ]; then
-    echo "usage: make_fixtures.sh OUTDIR [--bench | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY [KBITS]]" >&2
+    echo "usage: make_fixtures.sh OUTDIR [--bench | --metrics | --hostile | --hour | --clip NAME SIZE RATE FRAMES GREY [KBITS]]" >&2
     exit 2
 fi
 out=$1
@@ -242,6 +251,12 @@ restart_ts() { cat "$out/mpeg2.ts" "$out/mpeg2.ts" >"$1"; }
 raw_h264() {
     ff -i "$out/h264_25.mp4" -c copy -bsf:v h264_mp4toannexb -f h264 "$1"
 }
+# One source for the measurement's fixtures: different encodes of the same
+# pictures.
+metric() { # size frames crf output
+    ff -f lavfi -i "testsrc2=s=1920x1080:r=25,noise=alls=12:allf=t,scale=$1:flags=bicubic" \
+        -frames:v "$2" -c:v libx264 -preset veryfast -crf "$3" -pix_fmt yuv420p -f mp4 "$4"
+}
 hour() {
     ff -f lavfi -i "$(pattern 1920x1080 30)" -frames:v 300 -c:v libx264 -preset veryfast \
         -g 300 -keyint_min 300 -sc_threshold 0 -pix_fmt yuv420p -f mp4 "$1.part.mp4"
@@ -308,6 +323,11 @@ if [ "$bench" = "--hostile" ]; then
     rm -f "$out/.source.mp4"
     exit 0
 fi
+if [ "$bench" = "--metrics" ]; then
+    make h264_1080p30_8M.mp4 h264_noisy 0x808080 1920x1080 30 600 8000
+    make h264_1080p30_2M.mp4 h264_noisy 0x808080 1920x1080 30 600 2000
+    exit 0
+fi
 if [ "$bench" = "--hour" ]; then
     make h264_1080p30_hour.mp4 hour
     exit 0
@@ -358,6 +378,10 @@ make mid_gop.ts mid_gop_ts
 make cut_faststart.mp4 cut_faststart_mp4
 make raw.h264 raw_h264
 make restart.ts restart_ts
+make metric_crf18.mp4 metric 320x240 50 18
+make metric_crf40.mp4 metric 320x240 50 40
+make metric_720p.mp4 metric 1280x720 10 30
+make metric_1080p.mp4 metric 1920x1080 10 30
 if [ "$bench" = "--bench" ]; then
     make h264_1080p30_8M.mp4 h264_noisy 0x808080 1920x1080 30 600 8000
     make h264_1080p30_8M_tone.mp4 with_tone "$out/h264_1080p30_8M.mp4"

@@ -1,7 +1,7 @@
 #!/bin/sh
 # sanitize.sh: the whole test suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer (build-asan), then the player, playback, sampler
-# and compare-view tests under ThreadSanitizer (build-tsan). Both builds use
+# UndefinedBehaviorSanitizer (build-asan), then the player, playback, sampler,
+# compare-view and measurement tests under ThreadSanitizer (build-tsan). Both builds use
 # clang.
 # Reports inside third-party libraries are suppressed by the files in
 # tools/sanitizers, each entry with its reason; anything else fails the run.
@@ -33,11 +33,12 @@ asan_ctest -j "$jobs" -LE e2e
 # allocations at the end that LeakSanitizer reports, none of them ours.
 asan_ctest -L e2e -E '^velarion_e2e_(lock|loop|rates|frame_keys|wayland_session)$'
 
-echo "== player, playback, sampler and compare views under ThreadSanitizer"
+echo "== player, playback, sampler, compare views and measurements under ThreadSanitizer"
 tsan_tests="tests/player/velarion_player_fake_tests tests/player/velarion_player_media_tests
     tests/player/velarion_start_gate_tests tests/player/velarion_presentation_gate_tests
     tests/forms/velarion_playback_tests tests/forms/velarion_playback_media_tests
-    tests/forms/velarion_sampler_tests tests/forms/velarion_views_media_tests"
+    tests/forms/velarion_sampler_tests tests/forms/velarion_views_media_tests
+    tests/player/velarion_pair_meter_tests tests/session/velarion_session_media_tests"
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
     -DVELARION_SANITIZE=thread >/dev/null
 # shellcheck disable=SC2046

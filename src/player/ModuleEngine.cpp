@@ -1,16 +1,13 @@
 #include "ModuleEngine.h"
 
 #include "EngineEntry.h"
+#include "EngineModule.h"
 #include "PlayerLog.h"
 
 #include <QMetaObject>
 #include <QThread>
 
-#include <dlfcn.h>
-
 #include <filesystem>
-#include <map>
-#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -18,20 +15,8 @@ namespace velarion {
 
 namespace {
 
-// Each module is loaded once per process and kept: its engines run its code
-// until the program ends. Null when it cannot be loaded, said once. Any
-// thread; a second caller waits for the first.
 MakeEngine engineMaker(const std::string& path) {
-    static std::mutex mutex;
-    static std::map<std::string, MakeEngine> loaded;
-    const std::lock_guard lock(mutex);
-    if (const auto known = loaded.find(path); known != loaded.end())
-        return known->second;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* symbol = module ? dlsym(module, kMakeEngineSymbol) : nullptr;
-    if (!symbol)
-        qCWarning(lcPlayer, "cannot load the playback engine %s: %s", path.c_str(), dlerror());
-    return loaded[path] = reinterpret_cast<MakeEngine>(symbol);
+    return reinterpret_cast<MakeEngine>(engineModuleSymbol(path, kMakeEngineSymbol));
 }
 
 } // namespace

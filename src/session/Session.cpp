@@ -54,7 +54,17 @@ private:
 
 Session::Session(MainWindowState& state, QObject* parent) : QObject(parent), state_(state) {}
 
-Session::~Session() = default;
+// The meter stops within a frame; its last report finds no session.
+Session::~Session() {
+    for (auto& job : measuring_)
+        if (job)
+            job->cancelled = true;
+    for (auto& job : cancelled_)
+        job->thread.join();
+    for (auto& job : measuring_)
+        if (job)
+            job->thread.join();
+}
 
 void Session::attach(SessionWindows& windows, PlaylistHost& host) {
     windows_ = &windows;
@@ -332,6 +342,7 @@ void Session::reportPlayState(int w) {
 }
 
 void Session::reportOpenState(int w) {
+    followMeasuredFiles(w);
     emit openStateChanged(w);
 }
 

@@ -7,6 +7,8 @@
 
 #include "ButtonRules.h"
 #include "CompareView.h"
+#include "MeasuredPairs.h"
+#include "PairMeasurement.h"
 #include "Playlist.h"
 #include "WindowPlayer.h"
 #include "WindowState.h"
@@ -14,8 +16,13 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velarion {
@@ -125,6 +132,26 @@ public:
     // The user dragged the split line: the player shows it already.
     void splitDragged(int pair, double split);
 
+    // ---- Measurements of the pairs: FFmpeg's PSNR and SSIM of every frame
+    // of the overlap, aligned as the windows stand, on decoders of their
+    // own. The meter runs on a thread of its own and blocks there.
+    using Meter = std::function<PairMeasurement(const PairRequest& request,
+                                                const std::atomic<bool>& cancelled,
+                                                const MeasureProgress& progress)>;
+    void setMeter(Meter meter);
+    // "" when started, else why not. A pair already measured whole at this
+    // offset is announced at once; one under way is measured anew.
+    QString measure(int pair);
+    // The measurement under way ends as cancelled.
+    void cancelMeasure(int pair);
+    bool measuring(int pair) const;
+    // The pair's latest measurement, however it ended; null before any.
+    const PairMeasurement* measurement(int pair) const;
+    // Both windows of the pair to the frames of its rank-th worst frame
+    // (1 the worst, each at least a second from every worse one). "" when
+    // done, else why not.
+    QString worst(int pair, int rank);
+
     // ---- What the players report (the forms pass it on).
     void reportPlayState(int w);
     void reportOpenState(int w);
@@ -143,10 +170,28 @@ signals:
     // A paint of the window's player is over.
     void framePainted(int w);
     void windowsChanged();
+    // The pair's measurement has measured frames of about expected (0
+    // while unknown).
+    void measureProgress(int pair, qint64 measured, qint64 expected);
+    // measurement(pair) has ended: complete, cut short, cancelled or failed.
+    void measured(int pair);
 
 private:
     // Stops every picture from going up while it lives.
     class PicturesFrozen;
+
+    // A measurement on its thread; it outlives a cancel until its thread ends.
+    struct Measuring {
+        std::uint64_t id;
+        int pair;
+        PairRequest request;
+        std::atomic<bool> cancelled{false};
+        std::thread thread;
+    };
+    void finishMeasuring(Measuring* job, PairMeasurement result);
+    void announceMeasurement(int pair, PairMeasurement measurement);
+    // A window of a measured pair shows another file, or none.
+    void followMeasuredFiles(int w);
 
     MainWindowState& state_;
     SessionWindows* windows_ = nullptr;
@@ -154,6 +199,12 @@ private:
     std::unique_ptr<PlaylistOps> playlists_;
     PairView views_[2];
     int soundSource_ = kAllWindows;
+    Meter meter_;
+    std::unique_ptr<Measuring> measuring_[2];
+    std::vector<std::unique_ptr<Measuring>> cancelled_;
+    std::uint64_t measurings_ = 0;
+    std::optional<PairMeasurement> measurements_[2];
+    MeasuredPairs measuredPairs_;
 };
 
 } // namespace velarion

@@ -27,6 +27,20 @@ void Refusal(QStatusBar* bar, const QString& error) {
         bar->showMessage(error);
 }
 
+// The menu holds the item of window w in the place of the one it shows.
+void ShowItemOf(TMenuItem*& shown, TMenuItem* const* items, int w) {
+    if (shown == items[w]) {
+        return;
+    }
+    for (QObject* holder : shown->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) {
+            menu->insertAction(shown, items[w]);
+            menu->removeAction(shown);
+        }
+    }
+    shown = items[w];
+}
+
 KeyContext ContextOf(const TfrmMain& f) {
     KeyContext context;
     context.screenMode = f.ScreenMode;
@@ -83,29 +97,17 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
         return;
     }
 
+    ShowItemOf(pmnuPlayPause, PopupPlayPauseItems, w);
+    ShowItemOf(pmnuStop, PopupStopItems, w);
+    ShowItemOf(pmnuOpen, PopupOpenItems, w);
+    ShowItemOf(pmnuClose, PopupCloseItems, w);
+    ShowItemOf(pmnuFullScreenSingle, PopupFullScreenSingleItems, w);
+    ShowItemOf(pmnuFullScreenNTSingle, PopupFullScreenNTSingleItems, w);
     const bool opened = Opened[w] != 0;
     pmnuPlayPause->setEnabled(opened);
     pmnuStop->setEnabled(opened);
     pmnuClose->setEnabled(opened);
-    const bool four = btn4Window->Down();
-
-    // In full screen only the way back is offered.
-    const bool windowed = ScreenMode == kScreenWindowed;
-    TMenuItem* fullScreen[5] = {pmnuFullScreenOff, pmnuFullScreenSingle, pmnuFullScreenNTSingle,
-                                pmnuFullScreenTile, pmnuFullScreenNTTile};
-    const bool enabled[5] = {!windowed, windowed, windowed, windowed && four, windowed && four};
-    for (int k = 0; k < 5; ++k) {
-        fullScreen[k]->setEnabled(enabled[k]);
-        fullScreen[k]->setChecked(static_cast<uint32_t>(k) + 1 == ScreenMode);
-    }
-    pmnuZoom->setEnabled(windowed);
-
-    pmnuPlayPause->Tag = w;
-    pmnuStop->Tag = w;
-    pmnuOpen->Tag = w;
-    pmnuClose->Tag = w;
-    pmnuFullScreenSingle->Tag = w;
-    pmnuFullScreenNTSingle->Tag = w;
+    pmnuZoom->setEnabled(ScreenMode == kScreenWindowed);
     PopupCompareRedraw(w);
 
     // Not exec(): the chosen command runs from the event loop, after the

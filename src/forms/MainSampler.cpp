@@ -74,14 +74,9 @@ void TfrmMain::tbSeekBarChange(QObject*) {
     session_.seek(Target, tbSeekBar->Position());
 }
 
-// The menu items turn the display over; the button is down already.
+// The item's mark is the display's state; the button shows it.
 void TfrmMain::mnuControlfpsViewClick(QObject*) {
-    btnfpsView->SetDown(!btnfpsView->Down());
-    btnfpsViewClick(btnfpsView);
-}
-
-void TfrmMain::btnfpsViewClick(QObject*) {
-    const bool on = btnfpsView->Down();
+    const bool on = !mnuControlfpsView->isChecked();
     mnuControlfpsView->setChecked(on);
     if (on) {
         StartSampler();

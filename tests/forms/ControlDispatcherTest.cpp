@@ -285,7 +285,9 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           1,
           kRepeatNone,
           [](TfrmMain& f) { return f.CompareViewItems[0][1]; },
-          [](TfrmMain& f) { return f.PopupCompareViewItems[1]; }}},
+          [](TfrmMain& f) {
+              return qobject_cast<TMenuItem*>(f.pmnuCompare->menu()->actions()[1]);
+          }}},
         {CommandId::NextView,
          {kNoMenu,
           {},
@@ -358,6 +360,12 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         std::vector<std::pair<std::string, std::function<void()>>> inputs;
         std::vector<TMenuItem*> main =
             row.caption ? ItemsCaptioned(f.dlgMainMenu, row.caption) : std::vector<TMenuItem*>{};
+        // The context menu as opened on the window it acts on.
+        const int on = row.target == TargetKind::Pair   ? (r.window - 1) * 2
+                       : row.target == TargetKind::None ? 0
+                                                        : r.window;
+        f.OnWMParentNotify(on, Qt::RightButton, f.Players[on]->mapToGlobal(QPoint(5, 5)));
+        f.dlgPopupMenu->close();
         std::vector<TMenuItem*> context =
             row.caption ? ItemsCaptioned(f.dlgPopupMenu, row.caption) : std::vector<TMenuItem*>{};
         EXPECT_EQ(main.size(), (r.menus & kMain) ? 1u : 0u) << "its main menu item";
@@ -369,12 +377,7 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         for (TMenuItem* item : main)
             inputs.emplace_back("main menu", [item] { item->trigger(); });
         for (TMenuItem* item : context)
-            inputs.emplace_back("context menu", [item, &r, &row] {
-                // As opened on the window it acts on.
-                if (row.target != TargetKind::None)
-                    item->Tag = r.window;
-                item->trigger();
-            });
+            inputs.emplace_back("context menu", [item] { item->trigger(); });
         if (r.button)
             inputs.emplace_back("tool button", [&f, &r] { r.button(f)->click(); });
 

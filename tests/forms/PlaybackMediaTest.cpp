@@ -346,7 +346,7 @@ protected:
 
     // Starts entry 1 in the given mode and records every entry the window holds.
     void Start(int mode) {
-        form.mnuControlRepeatClick(form.RepeatItems[mode]);
+        form.mnuControlRepeatClick(mode);
         form.ListPos[0] = 1;
         Open(0, paths[0]);
         form.Target = 0;

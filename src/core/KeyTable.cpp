@@ -21,7 +21,6 @@ constexpr Shortcut kShortcuts[] = {
     {VK_OEM_PLUS, kShift, Condition::Windowed, KeyAction::ZoomUp},
     {VK_SUBTRACT, kNone, Condition::Windowed, KeyAction::ZoomDown},
     {VK_OEM_MINUS, kNone, Condition::Windowed, KeyAction::ZoomDown},
-    {VK_RETURN, kAlt, Condition::Always, KeyAction::FullScreenToggle},
     {'S', kNone, Condition::Always, KeyAction::Snapshot},
 };
 

@@ -12,7 +12,6 @@ enum class KeyAction {
     None,
     ZoomUp,
     ZoomDown,
-    FullScreenToggle,
     Snapshot,
 };
 

@@ -403,7 +403,7 @@ void TfrmMain::BuildMainMenu() {
             {1, &mnuControl4WindowMode, Caption(CommandId::Mode),
              click(&F::mnuControl4WindowModeClick), cb, none, nullptr},
             {1, &mnuControlBar5, nullptr, {}, 0, none, nullptr},
-            {1, &mnuControlfpsView, "フレームレート表示(Fra&meRate)",
+            {1, &mnuControlfpsView, Caption(CommandId::FrameRate),
              click(&F::mnuControlfpsViewClick), cb, none, nullptr},
             {1, &mnuControlBar6, nullptr, {}, 0, none, nullptr},
             {1, &mnuControlFullScreen, "フルスクリーン(&FullScreen)", {}, 0, none, nullptr},
@@ -666,6 +666,8 @@ void TfrmMain::BindSession() {
     connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
     connect(&session_, &Session::repeatChanged, this, &TfrmMain::SessionRepeatChanged);
     connect(&session_, &Session::soundChanged, this, &TfrmMain::SessionSoundChanged);
+    connect(&session_, &Session::screenChanged, this, &TfrmMain::SessionScreenChanged);
+    connect(&session_, &Session::frameRateChanged, this, &TfrmMain::SessionFrameRateChanged);
     connect(&session_, &Session::positionChanged, this, [this](int w) {
         NowFrameLabels[w]->setText(
             QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));

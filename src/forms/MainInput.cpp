@@ -77,18 +77,6 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
     case KeyAction::Snapshot:
         mnuFileSnapshotClick(this);
         break;
-    case KeyAction::FullScreenToggle:
-        if (ScreenMode != kScreenWindowed) {
-            mnuControlFullScreenClick(kScreenWindowed, kNoWindow);
-        } else {
-            int32_t w = FullScreenToggleWindow(Target, FirstOpened);
-            // FirstOpened may still name window 2 or 3 after they have gone.
-            if (Players[w] == nullptr) {
-                w = 0;
-            }
-            mnuControlFullScreenClick(kScreenSingleNoToolBar, w);
-        }
-        break;
     }
 }
 

@@ -131,11 +131,15 @@ void TfrmMain::showFourWindows(bool four) {
 }
 
 void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
-    if (mode < kScreenWindowed || mode > kScreenTileNoToolBar) {
-        return;
-    }
-    const bool four = session_.windowCount() == 4;
+    ControlArguments arguments;
+    arguments.Set("mode", static_cast<int>(mode));
+    RunCommand(CommandId::FullScreen, window, arguments);
+}
 
+// Whoever chose it (a menu, a key), the window takes the screen mode.
+void TfrmMain::SessionScreenChanged(uint32_t previous) {
+    const uint32_t mode = ScreenMode;
+    const bool four = session_.windowCount() == 4;
     if (mode == kScreenWindowed) {
         dlgMainMenu->setVisible(true);
         tbSeekBar->setVisible(true);
@@ -146,9 +150,7 @@ void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
         sbStatusBar->setVisible(true);
         mnuControl4WindowMode->setEnabled(true);
         mnuControlZoom->setEnabled(true);
-        FullWindow = kNoWindow;
         MoveWindowTo(SavedRect.Left, SavedRect.Top);
-        ScreenMode = kScreenWindowed;
         FullScreenRedraw();
         WindowRedraw();
         return;
@@ -163,14 +165,10 @@ void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
     }
     mnuControl4WindowMode->setEnabled(false);
     mnuControlZoom->setEnabled(false);
-    if (mode == kScreenSingle || mode == kScreenSingleNoToolBar) {
-        FullWindow = window;
-    }
     // Only the windowed rectangle is worth going back to.
-    if (ScreenMode == kScreenWindowed) {
+    if (previous == kScreenWindowed) {
         SavedRect = GetWindowRect();
     }
-    ScreenMode = mode;
     FullScreenRedraw();
     WindowRedraw();
 }

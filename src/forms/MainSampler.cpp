@@ -74,9 +74,12 @@ void TfrmMain::tbSeekBarChange(QObject*) {
     session_.seek(Target, tbSeekBar->Position());
 }
 
-// The item's mark is the display's state; the button shows it.
 void TfrmMain::mnuControlfpsViewClick(QObject*) {
-    const bool on = !mnuControlfpsView->isChecked();
+    RunCommand(CommandId::FrameRate, kAllWindows);
+}
+
+// The item's mark is the display's state; the button shows it.
+void TfrmMain::SessionFrameRateChanged(bool on) {
     mnuControlfpsView->setChecked(on);
     if (on) {
         StartSampler();

@@ -450,6 +450,8 @@ private:
     void SessionViewChanged(int pair);
     void SessionRepeatChanged(int mode);
     void SessionSoundChanged(int source);
+    void SessionScreenChanged(uint32_t previous);
+    void SessionFrameRateChanged(bool on);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

@@ -251,6 +251,30 @@ const std::vector<Command>& Commands() {
          TargetKind::Window,
          {{.name = "frames", .kind = K::Integer, .min = kMinDelay, .max = kMaxDelay}},
          [](Session& s, int w, const A& a) { return s.setDelay(w, a.Int("frames")); }},
+        // The window is the one a single mode shows.
+        {CommandId::FullScreen,
+         nullptr,
+         nullptr,
+         {},
+         TargetKind::Window,
+         {{.name = "mode", .kind = K::IntegerOf, .values = {1, 2, 3, 4, 5}}},
+         [](Session& s, int w, const A& a) {
+             return s.setScreenMode(static_cast<uint32_t>(a.Int("mode")), w);
+         }},
+        {CommandId::FullScreenToggle,
+         nullptr,
+         nullptr,
+         {{VK_RETURN, kAlt, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) { return s.toggleFullScreen(t); }},
+        {CommandId::FrameRate,
+         nullptr,
+         "フレームレート表示(Fra&meRate)",
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) { return s.setFrameRateShown(!s.frameRateShown()); }},
     };
     return commands;
 }

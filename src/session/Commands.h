@@ -39,6 +39,9 @@ enum class CommandId {
     SoundSource,
     Close,
     Delay,
+    FullScreen,
+    FullScreenToggle,
+    FrameRate,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a

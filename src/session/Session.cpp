@@ -1,6 +1,7 @@
 #include "Session.h"
 
 #include "FrameSamples.h"
+#include "KeyTable.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -255,6 +256,38 @@ std::string Session::setSoundSource(int source) {
             p->setMute(!heard);
     }
     emit soundChanged(source);
+    return {};
+}
+
+std::string Session::setScreenMode(uint32_t mode, int window) {
+    if (mode < kScreenWindowed || mode > kScreenTileNoToolBar)
+        return "no such screen mode: " + std::to_string(mode);
+    const bool single = mode == kScreenSingle || mode == kScreenSingleNoToolBar;
+    if (single && player(window) == nullptr)
+        return "window " + std::to_string(window + 1) + " is not there";
+    const uint32_t previous = state_.ScreenMode;
+    if (mode == kScreenWindowed)
+        state_.FullWindow = kNoWindow;
+    else if (single)
+        state_.FullWindow = window;
+    state_.ScreenMode = mode;
+    emit screenChanged(previous);
+    return {};
+}
+
+std::string Session::toggleFullScreen(int target) {
+    if (state_.ScreenMode != kScreenWindowed)
+        return setScreenMode(kScreenWindowed, kNoWindow);
+    int w = FullScreenToggleWindow(target, state_.FirstOpened);
+    // FirstOpened may still name window 3 or 4 after they have gone.
+    if (player(w) == nullptr)
+        w = 0;
+    return setScreenMode(kScreenSingleNoToolBar, w);
+}
+
+std::string Session::setFrameRateShown(bool shown) {
+    frameRateShown_ = shown;
+    emit frameRateChanged(shown);
     return {};
 }
 

@@ -103,6 +103,17 @@ public:
     int soundSource() const { return soundSource_; }
     std::string setSoundSource(int source);
 
+    // ---- The screen. "" when done, else why not. A screen mode
+    // (kScreenWindowed .. kScreenTileNoToolBar); window is the one a single
+    // mode shows.
+    std::string setScreenMode(uint32_t mode, int window);
+    // Back to the window, or the target alone on the full screen without a
+    // tool bar (with all windows targeted the lowest open one).
+    std::string toggleFullScreen(int target);
+    // The frame-rate labels follow the players.
+    bool frameRateShown() const { return frameRateShown_; }
+    std::string setFrameRateShown(bool shown);
+
     // ---- Compare views of the pairs 1 (windows 1-2) and 2 (windows 3-4).
     struct PairView {
         CompareView View = CompareView::Normal;
@@ -136,6 +147,9 @@ signals:
     void viewChanged(int pair);
     void repeatChanged(int mode);
     void soundChanged(int source);
+    // previous: the screen mode it left.
+    void screenChanged(uint32_t previous);
+    void frameRateChanged(bool shown);
     // The session moved the window's position.
     void positionChanged(int w);
     void playStateChanged(int w);
@@ -154,6 +168,7 @@ private:
     std::unique_ptr<PlaylistOps> playlists_;
     PairView views_[2];
     int soundSource_ = kAllWindows;
+    bool frameRateShown_ = false;
 };
 
 } // namespace velarion

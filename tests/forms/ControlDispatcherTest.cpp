@@ -113,6 +113,9 @@ struct Effect {
     int sound;
     bool open; // window 2
     int delay; // of window 2
+    uint32_t screen;
+    int fullWindow;
+    bool frameRate;
     bool operator==(const Effect&) const = default;
 };
 
@@ -131,7 +134,10 @@ Effect EffectOn(const TfrmMain& f) {
             s.state().RepeatMode,
             s.soundSource(),
             s.isOpen(1),
-            s.state().DelayFrames[1]};
+            s.state().DelayFrames[1],
+            s.state().ScreenMode,
+            s.state().FullWindow,
+            s.frameRateShown()};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -330,9 +336,34 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           0,
           kRepeatNone,
           [](TfrmMain& f) { return f.SoundSourceItems[0]; }}},
+        {CommandId::FullScreen,
+         {kNoMenu,
+          {},
+          false,
+          nullptr,
+          false,
+          1,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.FullScreenNTSingleItems[1]; },
+          [](TfrmMain& f) { return f.pmnuFullScreenNTSingle; }}},
+        // Alt+Enter shows the chosen window alone, as its single mode
+        // without a tool bar does.
+        {CommandId::FullScreenToggle,
+         {kNoMenu,
+          {},
+          true,
+          nullptr,
+          false,
+          kChosen,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.FullScreenNTSingleItems[1]; }}},
+        {CommandId::FrameRate,
+         {kMain | kContext, button(&TfrmMain::btnfpsView), false, nullptr, false, 0}},
     };
     const auto reset = [&](const Reach& r) {
         Session& s = f.session();
+        s.setScreenMode(kScreenWindowed, kNoWindow);
+        s.setFrameRateShown(false);
         s.setRepeat(r.repeat);
         s.setMode(2);
         s.setView(1, CompareView::Normal, 1, -1);

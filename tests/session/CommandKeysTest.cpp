@@ -62,6 +62,10 @@ TEST(CommandKeys, ExactModifierSetsConditionsAndTargets) {
         {'G', 0, windowed, I::NextGain, 1},
         {'G', kShift, windowed, {}, kChosen},
         {'G', kShift, four, I::NextGain, 2},
+        {VK_RETURN, kAlt, windowed, I::FullScreenToggle, kChosen},
+        {VK_RETURN, kAlt, full, I::FullScreenToggle, kChosen},
+        {VK_RETURN, kAlt | kCtrl, windowed, {}, kChosen},
+        {VK_RETURN, 0, windowed, {}, kChosen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << int{c.shift} << " mode "

@@ -17,10 +17,6 @@ struct Shortcut {
 };
 
 constexpr Shortcut kShortcuts[] = {
-    {VK_ADD, kNone, Condition::Windowed, KeyAction::ZoomUp},
-    {VK_OEM_PLUS, kShift, Condition::Windowed, KeyAction::ZoomUp},
-    {VK_SUBTRACT, kNone, Condition::Windowed, KeyAction::ZoomDown},
-    {VK_OEM_MINUS, kNone, Condition::Windowed, KeyAction::ZoomDown},
     {'S', kNone, Condition::Always, KeyAction::Snapshot},
 };
 

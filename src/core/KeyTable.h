@@ -10,8 +10,6 @@ enum ShiftState : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
 
 enum class KeyAction {
     None,
-    ZoomUp,
-    ZoomDown,
     Snapshot,
 };
 

@@ -15,12 +15,6 @@ namespace velarion {
 
 namespace {
 
-void StepZoom(TCSpinEdit* zoom, int step) {
-    const int64_t next = int64_t{zoom->Value()} + step;
-    zoom->setValue(static_cast<int>(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max())));
-}
-
 // A key has no menu to show a refusal: the status bar says why.
 void Refusal(QStatusBar* bar, const QString& error) {
     if (!error.isEmpty())
@@ -67,12 +61,6 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
     }
     switch (LookupKey(Key, Shift, context)) {
     case KeyAction::None:
-        break;
-    case KeyAction::ZoomUp:
-        StepZoom(cseZoom, 10);
-        break;
-    case KeyAction::ZoomDown:
-        StepZoom(cseZoom, -10);
         break;
     case KeyAction::Snapshot:
         mnuFileSnapshotClick(this);

@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <utility>
+
 namespace velarion {
 
 namespace {
@@ -191,16 +193,32 @@ void TfrmMain::FullScreenRedraw() {
     }
 }
 
+namespace {
+
+ControlArguments ZoomArguments(int percent) {
+    ControlArguments arguments;
+    arguments.Set("percent", percent);
+    return arguments;
+}
+
+} // namespace
+
+// As chosen in the field: nothing where it shows that zoom already.
 void TfrmMain::mnuControlZoomClick(int percent) {
     cseZoom->setValue(percent);
 }
 
 void TfrmMain::cseZoomChange(QObject*) {
-    const int v = cseZoom->Value();
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (Target == kAllWindows || i == Target) {
-            ZoomPercent[i] = v;
-        }
+    RunCommand(CommandId::Zoom, Target, ZoomArguments(cseZoom->Value()));
+}
+
+// Whoever chose it, the field shows it (as typed, while it is typed).
+void TfrmMain::SessionZoomChanged() {
+    const QString shown = QString::number(session_.zoom());
+    if (cseZoom->text() != shown) {
+        const auto onChange = std::exchange(cseZoom->OnChange, nullptr);
+        cseZoom->setValue(session_.zoom());
+        cseZoom->OnChange = onChange;
     }
     WindowRedraw();
 }

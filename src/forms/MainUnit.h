@@ -452,6 +452,7 @@ private:
     void SessionSoundChanged(int source);
     void SessionScreenChanged(uint32_t previous);
     void SessionFrameRateChanged(bool on);
+    void SessionZoomChanged();
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

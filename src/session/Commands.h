@@ -42,6 +42,9 @@ enum class CommandId {
     FullScreen,
     FullScreenToggle,
     FrameRate,
+    Zoom,
+    ZoomIn,
+    ZoomOut,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a

@@ -4,6 +4,7 @@
 #include "KeyTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace velarion {
@@ -257,6 +258,30 @@ std::string Session::setSoundSource(int source) {
     }
     emit soundChanged(source);
     return {};
+}
+
+std::string Session::setZoom(int target, int percent) {
+    for (int i = 0; i < kWindowCount; ++i)
+        if (target == kAllWindows || i == target)
+            state_.ZoomPercent[i] = percent;
+    zoom_ = percent;
+    emit zoomChanged();
+    return {};
+}
+
+std::string Session::stepZoom(int target, int step) {
+    const int next =
+        static_cast<int>(std::clamp<int64_t>(int64_t{zoom_} + step, kMinZoom, kMaxZoom));
+    return next == zoom_ ? std::string() : setZoom(target, next);
+}
+
+void Session::lowerZoom(int ceiling, bool shown) {
+    for (int i = 0; i < kWindowCount; ++i)
+        state_.ZoomPercent[i] = std::min(state_.ZoomPercent[i], ceiling);
+    if (shown) {
+        zoom_ = ceiling;
+        emit zoomChanged();
+    }
 }
 
 std::string Session::setScreenMode(uint32_t mode, int window) {

@@ -7,6 +7,7 @@
 
 #include "ButtonRules.h"
 #include "CompareView.h"
+#include "Geometry.h"
 #include "Playlist.h"
 #include "WindowPlayer.h"
 #include "WindowState.h"
@@ -103,6 +104,19 @@ public:
     int soundSource() const { return soundSource_; }
     std::string setSoundSource(int source);
 
+    // ---- Zoom in percent: each window's (ZoomPercent), and the one the
+    // tool bar shows. "" when done, else why not.
+    int zoom() const { return zoom_; }
+    // The target's windows; with kAllWindows every window, there or not. As
+    // typed, not limited.
+    std::string setZoom(int target, int percent);
+    // The zoom shown, step on within kMinZoom..kMaxZoom, for the target;
+    // nothing where that leaves it as it is.
+    std::string stepZoom(int target, int step);
+    // No window larger than ceiling; the tool bar shows it where that
+    // lowered one (a medium too large for the screen).
+    void lowerZoom(int ceiling, bool shown);
+
     // ---- The screen. "" when done, else why not. A screen mode
     // (kScreenWindowed .. kScreenTileNoToolBar); window is the one a single
     // mode shows.
@@ -150,6 +164,7 @@ signals:
     // previous: the screen mode it left.
     void screenChanged(uint32_t previous);
     void frameRateChanged(bool shown);
+    void zoomChanged();
     // The session moved the window's position.
     void positionChanged(int w);
     void playStateChanged(int w);
@@ -169,6 +184,7 @@ private:
     PairView views_[2];
     int soundSource_ = kAllWindows;
     bool frameRateShown_ = false;
+    int zoom_ = 100;
 };
 
 } // namespace velarion

@@ -16,14 +16,6 @@ TEST(KeyTable, ExactModifierSetsAndConditions) {
         KeyContext ctx;
         KeyAction action;
     } cases[] = {
-        {VK_ADD, 0, windowed, A::ZoomUp},
-        {VK_OEM_PLUS, kShift, windowed, A::ZoomUp},
-        {VK_OEM_PLUS, 0, windowed, A::None},
-        {VK_SUBTRACT, 0, windowed, A::ZoomDown},
-        {VK_OEM_MINUS, 0, windowed, A::ZoomDown},
-        {VK_ADD, 0, full, A::None},
-        {VK_OEM_MINUS, 0, full, A::None},
-        {VK_OEM_PLUS, kShift, KeyContext{2, false, false}, A::None},
         {65, 0, windowed, A::None},
         {'S', 0, full, A::Snapshot},
         {'S', kCtrl, windowed, A::None},

@@ -116,6 +116,8 @@ struct Effect {
     uint32_t screen;
     int fullWindow;
     bool frameRate;
+    int zoom[2];
+    int zoomShown;
     bool operator==(const Effect&) const = default;
 };
 
@@ -137,7 +139,9 @@ Effect EffectOn(const TfrmMain& f) {
             s.state().DelayFrames[1],
             s.state().ScreenMode,
             s.state().FullWindow,
-            s.frameRateShown()};
+            s.frameRateShown(),
+            {s.state().ZoomPercent[0], s.state().ZoomPercent[1]},
+            s.zoom()};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -359,11 +363,25 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           [](TfrmMain& f) { return f.FullScreenNTSingleItems[1]; }}},
         {CommandId::FrameRate,
          {kMain | kContext, button(&TfrmMain::btnfpsView), false, nullptr, false, 0}},
+        // The field's menus set the field, which zooms the chosen window.
+        {CommandId::Zoom,
+         {kNoMenu,
+          {},
+          false,
+          nullptr,
+          false,
+          kChosen,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.mnuControlZoom150; },
+          [](TfrmMain& f) { return f.pmnuZoom150; }}},
+        {CommandId::ZoomIn, {kNoMenu, {}, true, nullptr, false, kChosen}},
+        {CommandId::ZoomOut, {kNoMenu, {}, true, nullptr, false, kChosen}},
     };
     const auto reset = [&](const Reach& r) {
         Session& s = f.session();
         s.setScreenMode(kScreenWindowed, kNoWindow);
         s.setFrameRateShown(false);
+        s.setZoom(kAllWindows, 100);
         s.setRepeat(r.repeat);
         s.setMode(2);
         s.setView(1, CompareView::Normal, 1, -1);

@@ -66,6 +66,14 @@ TEST(CommandKeys, ExactModifierSetsConditionsAndTargets) {
         {VK_RETURN, kAlt, full, I::FullScreenToggle, kChosen},
         {VK_RETURN, kAlt | kCtrl, windowed, {}, kChosen},
         {VK_RETURN, 0, windowed, {}, kChosen},
+        {VK_ADD, 0, windowed, I::ZoomIn, kChosen},
+        {VK_OEM_PLUS, kShift, windowed, I::ZoomIn, kChosen},
+        {VK_OEM_PLUS, 0, windowed, {}, kChosen},
+        {VK_SUBTRACT, 0, windowed, I::ZoomOut, kChosen},
+        {VK_OEM_MINUS, 0, windowed, I::ZoomOut, kChosen},
+        {VK_ADD, 0, full, {}, kChosen},
+        {VK_OEM_MINUS, 0, full, {}, kChosen},
+        {VK_OEM_PLUS, kShift, KeyContext{2, false, false}, {}, kChosen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << int{c.shift} << " mode "

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace velarion {
@@ -95,9 +96,7 @@ const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
         Row(CommandId::Delay, &D::Changed),
         Row(CommandId::Mode, &D::Mode),
         Row(CommandId::View, &D::Changed),
-        {{"snapshot", {{.name = "folder", .kind = K::Text, .optional = true}}},
-         &D::Snapshot,
-         nullptr},
+        Row(CommandId::Snapshot, &D::Snapshot),
         {{"query", {}}, &D::Query, nullptr},
         {{"quit", {}}, &D::Quit, nullptr},
     };
@@ -364,20 +363,21 @@ ControlDispatcher::Outcome ControlDispatcher::Mode(const ControlArguments& argum
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Snapshot(const ControlArguments& arguments) {
-    const QString folder =
-        arguments.Has("folder") ? QString::fromStdString(arguments.Text("folder")) : QString();
     // Right after a step its frame is on the screen before libmpv has landed
-    // there: tried again until it has.
-    auto saved = std::make_shared<SnapshotResult>();
-    return {[this, folder, saved] {
-                *saved = form_.SaveSnapshots(folder);
-                unannounced_ = unannounced_ || saved->unsettled;
-                return !saved->unsettled;
+    // there: the row is tried again until it has. The first try is the
+    // row's own, run before this is first asked.
+    auto saved = std::make_shared<std::optional<SnapshotResult>>();
+    return {[this, arguments, saved] {
+                if (saved->has_value() && (*saved)->unsettled)
+                    CommandOf(CommandId::Snapshot).run(session_, kAllWindows, arguments);
+                *saved = session_.lastSnapshot();
+                unannounced_ = unannounced_ || (*saved)->unsettled;
+                return !(*saved)->unsettled;
             },
             [saved] {
-                if (!saved->ok)
-                    return Answer{"snapshot: " + saved->error.toStdString(), {}};
-                return Answer{{}, {{"files", QJsonArray::fromStringList(saved->files)}}};
+                if (!(*saved)->ok)
+                    return Answer{"snapshot: " + (*saved)->error.toStdString(), {}};
+                return Answer{{}, {{"files", QJsonArray::fromStringList((*saved)->files)}}};
             }};
 }
 

@@ -669,6 +669,7 @@ void TfrmMain::BindSession() {
     connect(&session_, &Session::screenChanged, this, &TfrmMain::SessionScreenChanged);
     connect(&session_, &Session::frameRateChanged, this, &TfrmMain::SessionFrameRateChanged);
     connect(&session_, &Session::zoomChanged, this, &TfrmMain::SessionZoomChanged);
+    connect(&session_, &Session::snapshotTaken, this, &TfrmMain::SessionSnapshotTaken);
     connect(&session_, &Session::positionChanged, this, [this](int w) {
         NowFrameLabels[w]->setText(
             QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));

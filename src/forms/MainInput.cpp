@@ -47,8 +47,7 @@ KeyContext ContextOf(const TfrmMain& f) {
 
 bool TfrmMain::IsShortcut(uint16_t Key, uint8_t Shift) const {
     const KeyContext context = ContextOf(*this);
-    return Key != 0 && (CommandOfKey(Key, Shift, context).command != nullptr ||
-                        LookupKey(Key, Shift, context) != KeyAction::None);
+    return Key != 0 && CommandOfKey(Key, Shift, context).command != nullptr;
 }
 
 void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
@@ -58,13 +57,6 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
                 QString::fromStdString(RunCommand(
                     key.command->id, key.target == kChosenTarget ? Target : key.target)));
         return;
-    }
-    switch (LookupKey(Key, Shift, context)) {
-    case KeyAction::None:
-        break;
-    case KeyAction::Snapshot:
-        mnuFileSnapshotClick(this);
-        break;
     }
 }
 

@@ -380,9 +380,8 @@ public:
     void mnuOptionCompareClick(int pair, CompareView view);
     void mnuOptionCompareGainClick(int pair, int gain);
 
-    // ---- Snapshots: the picture of every open window at its source's size,
-    // and one of all windows as shown. An empty folder is SnapshotFolder.
-    SnapshotResult SaveSnapshots(const QString& folder);
+    // ---- Snapshots (saveSnapshots, of SessionWindows: an empty folder is
+    // SnapshotFolder).
     void mnuFileSnapshotClick(QObject* Sender);
     void mnuFileSnapshotFolderClick(QObject* Sender);
 
@@ -415,6 +414,7 @@ public:
     void freezePictures() override;
     void thawPictures() override;
     void showFourWindows(bool four) override;
+    SnapshotResult saveSnapshots(const QString& folder) override;
 
     // Every player takes its latest picture while none goes up: the next
     // paint of the window, or a grab of it, shows one set.
@@ -453,6 +453,7 @@ private:
     void SessionScreenChanged(uint32_t previous);
     void SessionFrameRateChanged(bool on);
     void SessionZoomChanged();
+    void SessionSnapshotTaken();
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

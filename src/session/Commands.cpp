@@ -299,6 +299,16 @@ const std::vector<Command>& Commands() {
          TargetKind::Target,
          {},
          [](Session& s, int t, const A&) { return s.stepZoom(t, -kZoomStep); }},
+        {CommandId::Snapshot,
+         "snapshot",
+         "スナップショット保存(Snap&shot)",
+         {{'S', kNone, C::Always}},
+         TargetKind::None,
+         {{.name = "folder", .kind = K::Text, .optional = true}},
+         [](Session& s, int, const A& a) {
+             return s.snapshot(a.Has("folder") ? QString::fromStdString(a.Text("folder"))
+                                               : QString());
+         }},
     };
     return commands;
 }

@@ -45,6 +45,7 @@ enum class CommandId {
     Zoom,
     ZoomIn,
     ZoomOut,
+    Snapshot,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a

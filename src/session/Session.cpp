@@ -284,6 +284,13 @@ void Session::lowerZoom(int ceiling, bool shown) {
     }
 }
 
+std::string Session::snapshot(const QString& folder) {
+    lastSnapshot_ = windows_->saveSnapshots(folder);
+    emit snapshotTaken();
+    return lastSnapshot_.ok || lastSnapshot_.unsettled ? std::string()
+                                                       : lastSnapshot_.error.toStdString();
+}
+
 std::string Session::setScreenMode(uint32_t mode, int window) {
     if (mode < kScreenWindowed || mode > kScreenTileNoToolBar)
         return "no such screen mode: " + std::to_string(mode);

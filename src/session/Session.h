@@ -128,6 +128,11 @@ public:
     bool frameRateShown() const { return frameRateShown_; }
     std::string setFrameRateShown(bool shown);
 
+    // ---- Snapshots. "" when saved, or not yet: a window's frame is still
+    // on its way (lastSnapshot says which, and the files); else why not.
+    std::string snapshot(const QString& folder);
+    const SnapshotResult& lastSnapshot() const { return lastSnapshot_; }
+
     // ---- Compare views of the pairs 1 (windows 1-2) and 2 (windows 3-4).
     struct PairView {
         CompareView View = CompareView::Normal;
@@ -165,6 +170,7 @@ signals:
     void screenChanged(uint32_t previous);
     void frameRateChanged(bool shown);
     void zoomChanged();
+    void snapshotTaken();
     // The session moved the window's position.
     void positionChanged(int w);
     void playStateChanged(int w);
@@ -185,6 +191,7 @@ private:
     int soundSource_ = kAllWindows;
     bool frameRateShown_ = false;
     int zoom_ = 100;
+    SnapshotResult lastSnapshot_;
 };
 
 } // namespace velarion

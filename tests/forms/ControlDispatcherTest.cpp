@@ -118,6 +118,7 @@ struct Effect {
     bool frameRate;
     int zoom[2];
     int zoomShown;
+    int snapshots; // taken since the start
     bool operator==(const Effect&) const = default;
 };
 
@@ -125,7 +126,7 @@ std::function<void(TfrmMain&)> Trigger(TMenuItem* TfrmMain::*item) {
     return [item](TfrmMain& f) { (f.*item)->trigger(); };
 }
 
-Effect EffectOn(const TfrmMain& f) {
+Effect EffectOn(const TfrmMain& f, int snapshots = 0) {
     const Session& s = f.session();
     return {{s.player(0)->position(), s.player(1)->position()},
             {s.player(0)->playState(), s.player(1)->playState()},
@@ -141,7 +142,8 @@ Effect EffectOn(const TfrmMain& f) {
             s.state().FullWindow,
             s.frameRateShown(),
             {s.state().ZoomPercent[0], s.state().ZoomPercent[1]},
-            s.zoom()};
+            s.zoom(),
+            snapshots};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -265,6 +267,11 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
     };
     constexpr int kChosen = 1;
+    int snapshots = 0;
+    QObject::connect(&f.session(), &Session::snapshotTaken, &f, [&snapshots] { ++snapshots; });
+    // The menu and the key save where the socket is told to.
+    f.SnapshotFolder = QString::fromStdString(TempPath("snapshots"));
+    const std::string snapshotFields = R"(, "folder": ")" + TempPath("snapshots") + R"(")";
     const std::map<CommandId, Reach> reaches = {
         {CommandId::Play, {kMain, button(&TfrmMain::btnPlay), false, "", false, kChosen}},
         {CommandId::Pause, {kMain, button(&TfrmMain::btnPause), false, "", true, kChosen}},
@@ -376,8 +383,10 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           [](TfrmMain& f) { return f.pmnuZoom150; }}},
         {CommandId::ZoomIn, {kNoMenu, {}, true, nullptr, false, kChosen}},
         {CommandId::ZoomOut, {kNoMenu, {}, true, nullptr, false, kChosen}},
+        {CommandId::Snapshot, {kMain, {}, true, snapshotFields.c_str(), false, 0}},
     };
     const auto reset = [&](const Reach& r) {
+        snapshots = 0;
         Session& s = f.session();
         s.setScreenMode(kScreenWindowed, kNoWindow);
         s.setFrameRateShown(false);
@@ -453,7 +462,7 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
             request += QByteArray(r.fields) + "}";
             inputs.emplace_back("socket", [this, request] {
                 const QByteArray reply = Ask(request);
-                EXPECT_TRUE(reply.startsWith(R"({"ok":true)")) << reply.constData();
+                EXPECT_TRUE(reply.contains(R"("ok":true)")) << reply.constData();
             });
         }
 
@@ -466,9 +475,9 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         for (const auto& [input, run] : inputs) {
             SCOPED_TRACE(input);
             reset(r);
-            const Effect before = EffectOn(f);
+            const Effect before = EffectOn(f, snapshots);
             run();
-            const Effect after = EffectOn(f);
+            const Effect after = EffectOn(f, snapshots);
             EXPECT_NE(after, before) << "it did nothing";
             if (!first)
                 first = after;

@@ -283,7 +283,7 @@ TEST_F(PlaybackMediaTest, AtTheEndTheCounterIsTheLastFrameAndAStepBackShowsTheOn
         EXPECT_EQ(form.tbSeekBar->Position(), kLast);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const SnapshotResult saved = form.SaveSnapshots(folder.path());
+        const SnapshotResult saved = form.saveSnapshots(folder.path());
         ASSERT_TRUE(saved.ok) << saved.error.toStdString();
         const QString name = folder.filePath(QStringLiteral("h264_short_%1.png").arg(kLast));
         EXPECT_TRUE(saved.files.contains(name)) << saved.files.join(' ').toStdString();

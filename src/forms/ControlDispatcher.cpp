@@ -82,7 +82,7 @@ ControlDispatcher::Route Row(CommandId id, ControlDispatcher::Handler handler) {
 
 } // namespace
 
-// The commands of the table, then those the table does not hold yet.
+// The commands of the table, and open, which it does not hold yet.
 const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
     static const std::vector<Route> routes = {
         {{"open", {WindowField(), {.name = "path", .kind = K::Text}}}, &D::Open, nullptr},
@@ -97,8 +97,8 @@ const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
         Row(CommandId::Mode, &D::Mode),
         Row(CommandId::View, &D::Changed),
         Row(CommandId::Snapshot, &D::Snapshot),
-        {{"query", {}}, &D::Query, nullptr},
-        {{"quit", {}}, &D::Quit, nullptr},
+        Row(CommandId::Query, &D::Query),
+        Row(CommandId::Quit, &D::Changed),
     };
     return routes;
 }
@@ -403,12 +403,6 @@ ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {
     result.insert("mode", session_.player(2) != nullptr ? 4 : 2);
     result.insert("sync", session_.inSync() ? "OK" : "NG");
     return Done(result);
-}
-
-ControlDispatcher::Outcome ControlDispatcher::Quit(const ControlArguments&) {
-    // After the reply has gone out.
-    QTimer::singleShot(0, &form_, [form = &form_] { form->mnuFileExitClick(form); });
-    return Done();
 }
 
 } // namespace velarion

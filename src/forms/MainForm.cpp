@@ -670,6 +670,10 @@ void TfrmMain::BindSession() {
     connect(&session_, &Session::frameRateChanged, this, &TfrmMain::SessionFrameRateChanged);
     connect(&session_, &Session::zoomChanged, this, &TfrmMain::SessionZoomChanged);
     connect(&session_, &Session::snapshotTaken, this, &TfrmMain::SessionSnapshotTaken);
+    // After the reply of the request that asked for it has gone out.
+    connect(
+        &session_, &Session::quitAsked, this, [this] { mnuFileExitClick(this); },
+        Qt::QueuedConnection);
     connect(&session_, &Session::positionChanged, this, [this](int w) {
         NowFrameLabels[w]->setText(
             QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));

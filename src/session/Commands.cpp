@@ -309,6 +309,24 @@ const std::vector<Command>& Commands() {
              return s.snapshot(a.Has("folder") ? QString::fromStdString(a.Text("folder"))
                                                : QString());
          }},
+        // What it answers is read by the socket; nothing changes.
+        {CommandId::Query,
+         "query",
+         nullptr,
+         {},
+         TargetKind::None,
+         {},
+         [](Session&, int, const A&) { return Done(); }},
+        {CommandId::Quit,
+         "quit",
+         nullptr,
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) {
+             s.quit();
+             return Done();
+         }},
     };
     return commands;
 }

@@ -46,6 +46,8 @@ enum class CommandId {
     ZoomIn,
     ZoomOut,
     Snapshot,
+    Query,
+    Quit,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a

@@ -291,6 +291,10 @@ std::string Session::snapshot(const QString& folder) {
                                                        : lastSnapshot_.error.toStdString();
 }
 
+void Session::quit() {
+    emit quitAsked();
+}
+
 std::string Session::setScreenMode(uint32_t mode, int window) {
     if (mode < kScreenWindowed || mode > kScreenTileNoToolBar)
         return "no such screen mode: " + std::to_string(mode);

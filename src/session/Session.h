@@ -133,6 +133,9 @@ public:
     std::string snapshot(const QString& folder);
     const SnapshotResult& lastSnapshot() const { return lastSnapshot_; }
 
+    // The program is asked to end, as File > Exit ends it.
+    void quit();
+
     // ---- Compare views of the pairs 1 (windows 1-2) and 2 (windows 3-4).
     struct PairView {
         CompareView View = CompareView::Normal;
@@ -171,6 +174,7 @@ signals:
     void frameRateChanged(bool shown);
     void zoomChanged();
     void snapshotTaken();
+    void quitAsked();
     // The session moved the window's position.
     void positionChanged(int w);
     void playStateChanged(int w);

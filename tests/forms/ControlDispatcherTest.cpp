@@ -262,6 +262,9 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         std::function<TMenuItem*(TfrmMain&)> contextItem = {};
         // For a row the socket has not: a request of another with its effect.
         const char* alike = nullptr;
+        // What it changes shows in the session (query only reads; quit ends
+        // the program once the reply has gone, which the end-to-end test sees).
+        bool changes = true;
     };
     const auto button = [](auto TfrmMain::*member) {
         return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
@@ -384,6 +387,8 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         {CommandId::ZoomIn, {kNoMenu, {}, true, nullptr, false, kChosen}},
         {CommandId::ZoomOut, {kNoMenu, {}, true, nullptr, false, kChosen}},
         {CommandId::Snapshot, {kMain, {}, true, snapshotFields.c_str(), false, 0}},
+        {CommandId::Query, {kNoMenu, {}, false, "", false, 0, kRepeatNone, {}, {}, nullptr, false}},
+        {CommandId::Quit, {kNoMenu, {}, false, "", false, 0, kRepeatNone, {}, {}, nullptr, false}},
     };
     const auto reset = [&](const Reach& r) {
         snapshots = 0;
@@ -478,7 +483,9 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
             const Effect before = EffectOn(f, snapshots);
             run();
             const Effect after = EffectOn(f, snapshots);
-            EXPECT_NE(after, before) << "it did nothing";
+            if (r.changes) {
+                EXPECT_NE(after, before) << "it did nothing";
+            }
             if (!first)
                 first = after;
             EXPECT_EQ(after, *first) << "another effect than by " << inputs.front().first;

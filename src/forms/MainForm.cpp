@@ -519,12 +519,13 @@ void TfrmMain::BuildPopupMenus() {
                                     "単独 - ツールバーあり(&Single)",
                                     "単独 - ツールバーなし(S&ingle)"};
     for (std::size_t k = 0; k < std::size(perWindow); ++k) {
-        const auto& [items, click] = perWindow[k];
+        TMenuItem** items = perWindow[k].first;
         for (int w = 0; w < kWindowCount; ++w) {
             auto* item = new TMenuItem(QString::fromUtf8(captions[k]), this);
             // The full-screen modes show their check mark.
             item->setCheckable(k >= 4);
-            connect(item, &QAction::triggered, this, [click, w] { click(w); });
+            connect(item, &QAction::triggered, this,
+                    [click = perWindow[k].second, w] { click(w); });
             items[w] = item;
         }
     }

@@ -513,6 +513,57 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
     EXPECT_EQ(f.Images[2], nullptr);
 }
 
+// What each item of a control array stands for, as choosing it shows: its
+// window, its source, its mode or its zoom.
+TEST_F(MainWindowTest, EachItemOfAControlArrayActsOnWhatItStandsFor) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    f.btn4Window->click();
+    for (int w = 0; w < kWindowCount; ++w) {
+        OpenIn(f, w, AddMedium("w" + std::to_string(w) + ".mp4", {100, 320, 240}));
+    }
+    const Session& s = f.session();
+    for (int source = 0; source <= kAllWindows; ++source) {
+        f.SoundSourceItems[source]->trigger();
+        EXPECT_EQ(s.soundSource(), source);
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        f.RepeatItems[mode]->trigger();
+        EXPECT_EQ(s.state().RepeatMode, mode);
+    }
+    for (auto [item, percent] : {std::pair{f.mnuControlZoom050, 50},
+                                 {f.mnuControlZoom100, 100},
+                                 {f.mnuControlZoom150, 150},
+                                 {f.mnuControlZoom200, 200}}) {
+        item->trigger();
+        EXPECT_EQ(f.ZoomPercent[3], percent);
+    }
+    for (int w = 0; w < kWindowCount; ++w) {
+        SCOPED_TRACE(w);
+        for (auto [items, mode] : {std::pair{f.FullScreenSingleItems, kScreenSingle},
+                                   {f.FullScreenNTSingleItems, kScreenSingleNoToolBar},
+                                   {f.PopupFullScreenSingleItems, kScreenSingle},
+                                   {f.PopupFullScreenNTSingleItems, kScreenSingleNoToolBar}}) {
+            items[w]->trigger();
+            EXPECT_EQ(f.ScreenMode, mode);
+            EXPECT_EQ(f.FullWindow, w);
+            f.FullScreenItems[0]->trigger();
+        }
+        f.PopupPlayPauseItems[w]->trigger();
+        EXPECT_EQ(f.Players[w]->PlayState(), Playback::Playing);
+        f.PopupStopItems[w]->trigger();
+        EXPECT_EQ(f.Players[w]->PlayState(), Playback::Stopped);
+        const std::string added = AddMedium("added" + std::to_string(w) + ".mp4", {100, 320, 240});
+        f.OpenDialog = [added](QWidget*, const std::string&) { return std::vector{added}; };
+        (w % 2 == 0 ? f.FileOpenItems[w] : f.PopupOpenItems[w])->trigger();
+        EXPECT_EQ(f.Playlists[w].back(), added);
+        FinishOpens(f);
+        (w % 2 == 0 ? f.FileCloseItems[w] : f.PopupCloseItems[w])->trigger();
+        EXPECT_TRUE(f.Playlists[w].empty()) << "the closed entry left the list";
+        FinishOpens(f);
+    }
+}
+
 TEST_F(MainWindowTest, StateStartsAtItsDefaults) {
     auto form = MakeForm();
     TfrmMain& f = *form;

@@ -71,7 +71,7 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
     ShowItemOf(pmnuClose, PopupCloseItems, w);
     ShowItemOf(pmnuFullScreenSingle, PopupFullScreenSingleItems, w);
     ShowItemOf(pmnuFullScreenNTSingle, PopupFullScreenNTSingleItems, w);
-    const bool opened = Opened[w] != 0;
+    const bool opened = session_.isOpen(w);
     pmnuPlayPause->setEnabled(opened);
     pmnuStop->setEnabled(opened);
     pmnuClose->setEnabled(opened);

@@ -239,7 +239,7 @@ const std::vector<Command>& Commands() {
          TargetKind::Window,
          {},
          [](Session& s, int w, const A&) {
-             if (s.state().Opened[w] == 0)
+             if (!s.isOpen(w))
                  return "window " + std::to_string(w + 1) + " has no file open";
              s.close(w);
              return Done();

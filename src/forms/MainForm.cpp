@@ -1,5 +1,6 @@
 // Building the main form: every control at its design place with its
-// caption, hint, tag and initial state, and every event bound to its handler.
+// caption, hint and initial state, and every event bound to its handler with
+// what the control stands for.
 
 #include "Commands.h"
 #include "MainUnit.h"

@@ -7,9 +7,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace velarion {
 

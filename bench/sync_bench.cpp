@@ -131,7 +131,7 @@ public:
             form_.ZoomPercent[w] = kZoomPercent;
             form_.Players[w]->setFileName(clip_);
         }
-        form_.mnuControlSoundSourceClick(form_.SoundSourceItems[0]);
+        form_.mnuControlSoundSourceClick(0);
         return QTest::qWaitFor([&] { return AllOpen(); }, kTimeoutMs);
     }
 

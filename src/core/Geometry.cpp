@@ -6,9 +6,6 @@ namespace velarion {
 
 namespace {
 
-constexpr int32_t kMinZoom = 10;
-constexpr int32_t kMaxZoom = 1000;
-
 // Sums of rectangle edges wrap like the 32-bit arithmetic they model instead
 // of overflowing.
 int32_t Add(int64_t a, int64_t b) {

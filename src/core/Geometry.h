@@ -53,6 +53,8 @@ LayoutOutput ComputeLayout(MainWindowState& state, const LayoutInput& in);
 // does, each window then at the smaller of its own zoom and that one; the
 // least zoom when none fits.
 constexpr int32_t kZoomStep = 10;
+constexpr int32_t kMinZoom = 10;
+constexpr int32_t kMaxZoom = 1000;
 int32_t FittingZoom(const MainWindowState& state, const LayoutInput& in, int32_t areaWidth,
                     int32_t areaHeight);
 

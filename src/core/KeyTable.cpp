@@ -4,29 +4,6 @@
 
 namespace velarion {
 
-namespace {
-
-constexpr uint8_t kNone = 0;
-using Condition = KeyCondition;
-
-struct Shortcut {
-    uint16_t key;
-    uint8_t shift;
-    Condition condition;
-    KeyAction action;
-};
-
-constexpr Shortcut kShortcuts[] = {
-    {VK_ADD, kNone, Condition::Windowed, KeyAction::ZoomUp},
-    {VK_OEM_PLUS, kShift, Condition::Windowed, KeyAction::ZoomUp},
-    {VK_SUBTRACT, kNone, Condition::Windowed, KeyAction::ZoomDown},
-    {VK_OEM_MINUS, kNone, Condition::Windowed, KeyAction::ZoomDown},
-    {VK_RETURN, kAlt, Condition::Always, KeyAction::FullScreenToggle},
-    {'S', kNone, Condition::Always, KeyAction::Snapshot},
-};
-
-} // namespace
-
 bool Holds(KeyCondition condition, const KeyContext& ctx) {
     switch (condition) {
     case KeyCondition::Always:
@@ -39,15 +16,6 @@ bool Holds(KeyCondition condition, const KeyContext& ctx) {
         return ctx.player3;
     }
     return false;
-}
-
-KeyAction LookupKey(uint16_t key, uint8_t shift, const KeyContext& ctx) {
-    for (const Shortcut& s : kShortcuts) {
-        if (s.key == key && s.shift == shift) {
-            return Holds(s.condition, ctx) ? s.action : KeyAction::None;
-        }
-    }
-    return KeyAction::None;
 }
 
 int32_t FullScreenToggleWindow(int32_t target, int32_t firstOpened) {

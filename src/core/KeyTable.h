@@ -1,20 +1,12 @@
 #pragma once
-// The keyboard shortcuts that are no command of their own (the commands'
-// keys are in their rows): virtual-key code and exact modifier set to action.
+// What the commands' keys are made of (their rows hold them): virtual-key
+// codes, modifier sets and the conditions under which a key is taken.
 
 #include <cstdint>
 
 namespace velarion {
 
 enum ShiftState : uint8_t { kShift = 1, kAlt = 2, kCtrl = 4 };
-
-enum class KeyAction {
-    None,
-    ZoomUp,
-    ZoomDown,
-    FullScreenToggle,
-    Snapshot,
-};
 
 // Virtual-key codes used by the table.
 enum : uint16_t {
@@ -42,8 +34,6 @@ struct KeyContext {
 // When a key is taken: always, in the window only, or with window 3 or 4 there.
 enum class KeyCondition { Always, Windowed, Player2, Player3 };
 bool Holds(KeyCondition condition, const KeyContext& ctx);
-
-KeyAction LookupKey(uint16_t key, uint8_t shift, const KeyContext& ctx);
 
 // The window that Alt+Enter shows alone on the full screen: the target, or
 // with all windows targeted the lowest open one, or window 0 when none is.

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace velarion {
@@ -81,7 +82,7 @@ ControlDispatcher::Route Row(CommandId id, ControlDispatcher::Handler handler) {
 
 } // namespace
 
-// The commands of the table, then those the table does not hold yet.
+// The commands of the table, and open, which it does not hold yet.
 const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
     static const std::vector<Route> routes = {
         {{"open", {WindowField(), {.name = "path", .kind = K::Text}}}, &D::Open, nullptr},
@@ -95,11 +96,9 @@ const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
         Row(CommandId::Delay, &D::Changed),
         Row(CommandId::Mode, &D::Mode),
         Row(CommandId::View, &D::Changed),
-        {{"snapshot", {{.name = "folder", .kind = K::Text, .optional = true}}},
-         &D::Snapshot,
-         nullptr},
-        {{"query", {}}, &D::Query, nullptr},
-        {{"quit", {}}, &D::Quit, nullptr},
+        Row(CommandId::Snapshot, &D::Snapshot),
+        Row(CommandId::Query, &D::Query),
+        Row(CommandId::Quit, &D::Changed),
     };
     return routes;
 }
@@ -364,20 +363,21 @@ ControlDispatcher::Outcome ControlDispatcher::Mode(const ControlArguments& argum
 }
 
 ControlDispatcher::Outcome ControlDispatcher::Snapshot(const ControlArguments& arguments) {
-    const QString folder =
-        arguments.Has("folder") ? QString::fromStdString(arguments.Text("folder")) : QString();
     // Right after a step its frame is on the screen before libmpv has landed
-    // there: tried again until it has.
-    auto saved = std::make_shared<SnapshotResult>();
-    return {[this, folder, saved] {
-                *saved = form_.SaveSnapshots(folder);
-                unannounced_ = unannounced_ || saved->unsettled;
-                return !saved->unsettled;
+    // there: the row is tried again until it has. The first try is the
+    // row's own, run before this is first asked.
+    auto saved = std::make_shared<std::optional<SnapshotResult>>();
+    return {[this, arguments, saved] {
+                if (saved->has_value() && (*saved)->unsettled)
+                    CommandOf(CommandId::Snapshot).run(session_, kAllWindows, arguments);
+                *saved = session_.lastSnapshot();
+                unannounced_ = unannounced_ || (*saved)->unsettled;
+                return !(*saved)->unsettled;
             },
             [saved] {
-                if (!saved->ok)
-                    return Answer{"snapshot: " + saved->error.toStdString(), {}};
-                return Answer{{}, {{"files", QJsonArray::fromStringList(saved->files)}}};
+                if (!(*saved)->ok)
+                    return Answer{"snapshot: " + (*saved)->error.toStdString(), {}};
+                return Answer{{}, {{"files", QJsonArray::fromStringList((*saved)->files)}}};
             }};
 }
 
@@ -403,12 +403,6 @@ ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {
     result.insert("mode", session_.player(2) != nullptr ? 4 : 2);
     result.insert("sync", session_.inSync() ? "OK" : "NG");
     return Done(result);
-}
-
-ControlDispatcher::Outcome ControlDispatcher::Quit(const ControlArguments&) {
-    // After the reply has gone out.
-    QTimer::singleShot(0, &form_, [form = &form_] { form->mnuFileExitClick(form); });
-    return Done();
 }
 
 } // namespace velarion

@@ -75,7 +75,6 @@ private:
     Outcome Mode(const ControlArguments& arguments);
     Outcome Snapshot(const ControlArguments& arguments);
     Outcome Query(const ControlArguments& arguments);
-    Outcome Quit(const ControlArguments& arguments);
 
     // Whether each window's picture on the screen is the frame at its
     // position; asks for a paint where only that is missing.

@@ -3,6 +3,7 @@
 
 #include "MainUnit.h"
 
+#include <QMenu>
 #include <QStatusBar>
 
 namespace velarion {
@@ -57,19 +58,21 @@ void TfrmMain::CompareViewRedraw() {
     }
 }
 
-// The context menu's items act on the pair of the window it opens on.
 void TfrmMain::PopupCompareRedraw(int w) {
-    const int pair = w / 2 + 1;
-    const bool can = session_.pairCanCompare(pair);
-    const Session::PairView& view = session_.pairView(pair);
-    for (int k = 0; k < 4; ++k) {
-        PopupCompareViewItems[k]->Tag = pair;
-        PopupCompareViewItems[k]->setChecked(static_cast<int>(view.View) == k);
-        PopupCompareViewItems[k]->setEnabled(k == 0 || can);
-        PopupCompareGainItems[k]->Tag = pair;
-        PopupCompareGainItems[k]->setChecked(kCompareGains[k] == view.Gain);
-        PopupCompareGainItems[k]->setEnabled(can);
+    const int p = w / 2;
+    QMenu* menu = pmnuCompare->menu();
+    if (menu->actions().isEmpty() || menu->actions().first() != CompareViewItems[p][0]) {
+        // The items are the form's: clear() only takes them out.
+        menu->clear();
+        for (TMenuItem* item : CompareViewItems[p]) {
+            menu->addAction(item);
+        }
+        menu->addAction(pmnuCompareBar1);
+        for (TMenuItem* item : CompareGainItems[p]) {
+            menu->addAction(item);
+        }
     }
+    CompareViewRedraw();
 }
 
 } // namespace velarion

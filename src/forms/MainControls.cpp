@@ -1,15 +1,11 @@
 #include "MainControls.h"
 
-#include "TCSpinEdit.h"
-#include "TMediaPlayer2.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace velarion {
 
-TMenuItem::TMenuItem(const QString& caption, int tag, QObject* parent)
-    : QAction(caption, parent), Tag(tag) {
+TMenuItem::TMenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {
     // A click does not toggle the check mark by itself: the handlers set it.
     // Connected first, so that handlers see the mark as it was.
     connect(this, &QAction::triggered, this, [this](bool checked) {
@@ -71,28 +67,6 @@ void TImage::mouseReleaseEvent(QMouseEvent* event) {
         const QPoint pos = event->position().toPoint();
         OnMouseUp(this, event->button(), pos.x(), pos.y());
     }
-}
-
-int TagOf(const QObject* sender) {
-    if (const auto* item = qobject_cast<const TMenuItem*>(sender)) {
-        return item->Tag;
-    }
-    if (const auto* button = qobject_cast<const TBitBtn*>(sender)) {
-        return button->Tag;
-    }
-    if (const auto* button = qobject_cast<const TSpeedButton*>(sender)) {
-        return button->Tag;
-    }
-    if (const auto* image = qobject_cast<const TImage*>(sender)) {
-        return image->Tag;
-    }
-    if (const auto* spin = qobject_cast<const TCSpinEdit*>(sender)) {
-        return spin->Tag;
-    }
-    if (const auto* player = qobject_cast<const TMediaPlayer2*>(sender)) {
-        return player->Tag;
-    }
-    return 0;
 }
 
 QPixmap TImageList::GetBitmap(int index) const {

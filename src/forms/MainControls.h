@@ -1,6 +1,6 @@
 #pragma once
-// The control kinds of the main form: each keeps the Tag that the handlers
-// read, and the members the handlers use under their usual names.
+// The control kinds of the main form, with the members the handlers use
+// under their usual names.
 
 #include <QAction>
 #include <QImage>
@@ -22,9 +22,7 @@ namespace velarion {
 class TMenuItem : public QAction {
     Q_OBJECT
 public:
-    TMenuItem(const QString& caption, int tag, QObject* parent);
-
-    int Tag = 0;
+    TMenuItem(const QString& caption, QObject* parent);
 };
 
 // A glyph button: a 17 x 17 picture, no text.
@@ -34,8 +32,6 @@ public:
     explicit TBitBtn(QWidget* parent);
 
     void SetGlyph(const QPixmap& glyph);
-
-    int Tag = 0;
 };
 
 // A flat speed button. Buttons of one GroupIndex act as a radio group;
@@ -49,7 +45,6 @@ public:
     bool Down() const { return isChecked(); }
     void SetDown(bool down) { setChecked(down); }
 
-    int Tag = 0;
     const int GroupIndex;
     const bool AllowAllUp;
 };
@@ -76,7 +71,7 @@ public:
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return picture_; }
 
-    int Tag = 0;
+    int Tag = 0; // its window
     bool Stretch = false;
     std::function<void(TImage* Sender, Qt::MouseButton Button, int X, int Y)> OnMouseUp;
 
@@ -87,9 +82,6 @@ protected:
 private:
     QImage picture_;
 };
-
-// The Tag of a menu item, button, spin edit, image or player; 0 for anything else.
-int TagOf(const QObject* sender);
 
 // A fixed list of same-sized pictures, fetched by index.
 class TImageList {

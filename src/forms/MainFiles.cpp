@@ -5,15 +5,15 @@
 
 namespace velarion {
 
-void TfrmMain::mnuFileOpenClick(QObject* Sender) {
+void TfrmMain::mnuFileOpenClick(int w) {
     const std::vector<std::string> paths = OpenDialog(this, OpenFilter);
     if (!paths.empty()) {
-        session_.open(TagOf(Sender), paths);
+        session_.open(w, paths);
     }
 }
 
-void TfrmMain::mnuFileCloseClick(QObject* Sender) {
-    RunCommand(CommandId::Close, TagOf(Sender));
+void TfrmMain::mnuFileCloseClick(int w) {
+    RunCommand(CommandId::Close, w);
 }
 
 void TfrmMain::OnWMDropFiles(const TDropFiles& Message) {

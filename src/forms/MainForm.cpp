@@ -1,5 +1,6 @@
 // Building the main form: every control at its design place with its
-// caption, hint, tag and initial state, and every event bound to its handler.
+// caption, hint and initial state, and every event bound to its handler with
+// what the control stands for.
 
 #include "Commands.h"
 #include "MainUnit.h"
@@ -15,6 +16,9 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <functional>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace velarion {
@@ -87,7 +91,6 @@ void TfrmMain::BuildToolBar() {
     btnRepeat = new TBitBtn(pnlButtons);
     btnRepeat->setGeometry(185, 0, 25, 25);
     btnRepeat->setToolTip(QStringLiteral("リピートなし"));
-    btnRepeat->Tag = 1;
 
     btn4Window =
         Place(new TSpeedButton(QStringLiteral("2/4"), 3, true, pnlButtons), 210, 0, 25, 25);
@@ -105,11 +108,6 @@ void TfrmMain::BuildToolBar() {
     btnSel4 = Place(new TSpeedButton(QStringLiteral("4"), 5, false, pnlButtons), 305, 17, 20, 17);
     selGroup_ = new QButtonGroup(this);
     selGroup_->setExclusive(true);
-    btnSelAll->Tag = kAllWindows;
-    btnSel1->Tag = 0;
-    btnSel2->Tag = 1;
-    btnSel3->Tag = 2;
-    btnSel4->Tag = 3;
     for (TSpeedButton* button : {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}) {
         button->setToolTip(selHint);
         selGroup_->addButton(button);
@@ -236,30 +234,29 @@ void TfrmMain::BuildVideoArea() {
 
 namespace {
 
-using Handler = void (TfrmMain::*)(QObject* Sender);
-
 // A row's initial state; a checked item is checkable.
 enum : unsigned {
     kCheckable = 1,
     kChecked = 2 | kCheckable,
     kDisabled = 4,
     kHidden = 8,
-    kBoundApart = 16, // a command item whose handler is connected after the menu is built
 };
 
 // The radio-like checks of one menu: exactly one item of a group is checked
-// at a time. Their handlers still set the marks of both menus.
+// at a time. The session's announcements set the marks.
 enum class Radio { None, Repeat, FullScreen, SoundSource, View1, Gain1, View2, Gain2, Count };
 
-// One item of a menu. An item with a caption and no handler heads the
+// What choosing an item does: its handler, with what the item stands for.
+using Click = std::function<void()>;
+
+// One item of a menu. An item with a caption and nothing to do heads the
 // submenu that the deeper rows after it fill; one without a caption is a
 // separator.
 struct MenuRow {
     int depth; // 0: in the menu itself
     TMenuItem** item;
     const char* caption;
-    int tag;
-    Handler handler;
+    Click click;
     unsigned state;
     Radio group;
     TMenuItem** slot; // its place in a control array, if it has one
@@ -277,8 +274,7 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
             parents.back()->addAction(*row.shares);
             continue;
         }
-        auto* item =
-            new TMenuItem(QString::fromUtf8(row.caption ? row.caption : ""), row.tag, &form);
+        auto* item = new TMenuItem(QString::fromUtf8(row.caption ? row.caption : ""), &form);
         *row.item = item;
         if (row.slot != nullptr) {
             *row.slot = item;
@@ -286,14 +282,13 @@ void BuildMenu(TfrmMain& form, QWidget* root, std::initializer_list<MenuRow> row
         parents.back()->addAction(item);
         if (row.caption == nullptr) {
             item->setSeparator(true);
-        } else if (row.handler == nullptr && (row.state & kBoundApart) == 0) {
+        } else if (!row.click) {
             auto* menu = new QMenu(&form);
             menu->setFont(form.font());
             item->setMenu(menu);
             parents.push_back(menu);
-        } else if (row.handler != nullptr) {
-            QObject::connect(item, &QAction::triggered, &form,
-                             [&form, item, handler = row.handler] { (form.*handler)(item); });
+        } else {
+            QObject::connect(item, &QAction::triggered, &form, row.click);
         }
         item->setCheckable((row.state & kCheckable) != 0);
         item->setChecked((row.state & kChecked) == kChecked);
@@ -323,12 +318,29 @@ QMenu* PopupMenu(TfrmMain& form) {
 
 void TfrmMain::BuildMainMenu() {
     using F = TfrmMain;
-    const Handler open = &F::mnuFileOpenClick;
-    const Handler close = &F::mnuFileCloseClick;
-    const Handler repeat = &F::mnuControlRepeatClick;
-    const Handler zoom = &F::mnuControlZoomClick;
-    const Handler sound = &F::mnuControlSoundSourceClick;
-    constexpr unsigned apart = kBoundApart;
+    // The handler with the values the item stands for; a handler of the
+    // form's own signature gets the form as its sender.
+    const auto on = [this](auto handler, auto... values) -> Click {
+        return [this, handler, values...] { (this->*handler)(values...); };
+    };
+    const auto click = [this](void (F::*handler)(QObject*)) -> Click {
+        return [this, handler] { (this->*handler)(this); };
+    };
+    const auto open = [&](int w) { return on(&F::mnuFileOpenClick, w); };
+    const auto close = [&](int w) { return on(&F::mnuFileCloseClick, w); };
+    const auto repeat = [&](int mode) { return on(&F::mnuControlRepeatClick, mode); };
+    const auto zoom = [&](int percent) { return on(&F::mnuControlZoomClick, percent); };
+    const auto sound = [&](int source) { return on(&F::mnuControlSoundSourceClick, source); };
+    const auto screen = [&](uint32_t mode, int w) {
+        return on(&F::mnuControlFullScreenClick, mode, w);
+    };
+    const auto view = [&](int pair, CompareView v) {
+        return on(&F::mnuOptionCompareClick, pair, v);
+    };
+    const auto gain = [&](int pair, int k) {
+        return on(&F::mnuOptionCompareGainClick, pair, kCompareGains[k]);
+    };
+    using V = CompareView;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
     constexpr Radio scr = Radio::FullScreen;
@@ -339,286 +351,254 @@ void TfrmMain::BuildMainMenu() {
     constexpr Radio g2 = Radio::Gain2;
     constexpr unsigned off = kDisabled;
     constexpr unsigned hid = kDisabled | kHidden;
+    constexpr unsigned cb = kCheckable;
     BuildMenu(
         *this, dlgMainMenu,
         {
-            {0, &mnuFile, "ファイル(&F)", 0, nullptr, 0, none, nullptr},
-            {1, &mnuFileOpen, "開く(&Open)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuFileOpen0, "左側(&1)...", 0, open, 0, none, &FileOpenItems[0]},
-            {2, &mnuFileOpen1, "右側(&2)...", 1, open, 0, none, &FileOpenItems[1]},
-            {2, &mnuFileOpen2, "左下(&3)...", 2, open, kHidden, none, &FileOpenItems[2]},
-            {2, &mnuFileOpen3, "右下(&4)...", 3, open, kHidden, none, &FileOpenItems[3]},
-            {1, &mnuFileClose, "閉じる(&Close)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuFileClose0, "左側(&1)", 0, close, off, none, &FileCloseItems[0]},
-            {2, &mnuFileClose1, "右側(&2)", 1, close, off, none, &FileCloseItems[1]},
-            {2, &mnuFileClose2, "左下(&3)", 2, close, hid, none, &FileCloseItems[2]},
-            {2, &mnuFileClose3, "右下(&4)", 3, close, hid, none, &FileCloseItems[3]},
-            {1, &mnuFileBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuFileSnapshot, "スナップショット保存(Snap&shot)", 0, &F::mnuFileSnapshotClick, 0,
+            {0, &mnuFile, "ファイル(&F)", {}, 0, none, nullptr},
+            {1, &mnuFileOpen, "開く(&Open)", {}, 0, none, nullptr},
+            {2, &mnuFileOpen0, "左側(&1)...", open(0), 0, none, &FileOpenItems[0]},
+            {2, &mnuFileOpen1, "右側(&2)...", open(1), 0, none, &FileOpenItems[1]},
+            {2, &mnuFileOpen2, "左下(&3)...", open(2), kHidden, none, &FileOpenItems[2]},
+            {2, &mnuFileOpen3, "右下(&4)...", open(3), kHidden, none, &FileOpenItems[3]},
+            {1, &mnuFileClose, "閉じる(&Close)", {}, 0, none, nullptr},
+            {2, &mnuFileClose0, "左側(&1)", close(0), off, none, &FileCloseItems[0]},
+            {2, &mnuFileClose1, "右側(&2)", close(1), off, none, &FileCloseItems[1]},
+            {2, &mnuFileClose2, "左下(&3)", close(2), hid, none, &FileCloseItems[2]},
+            {2, &mnuFileClose3, "右下(&4)", close(3), hid, none, &FileCloseItems[3]},
+            {1, &mnuFileBar2, nullptr, {}, 0, none, nullptr},
+            {1, &mnuFileSnapshot, "スナップショット保存(Snap&shot)",
+             click(&F::mnuFileSnapshotClick), 0, none, nullptr},
+            {1, &mnuFileSnapshotFolder, "スナップショットの保存先(Snapshot Fol&der)...",
+             click(&F::mnuFileSnapshotFolderClick), 0, none, nullptr},
+            {1, &mnuFileBar1, nullptr, {}, 0, none, nullptr},
+            {1, &mnuFileExit, "終了(E&xit)", click(&F::mnuFileExitClick), 0, none, nullptr},
+            {0, &mnuControl, "コントロール(&C)", {}, 0, none, nullptr},
+            {1, &mnuControlPlay, Caption(CommandId::Play), click(&F::mnuControlPlayClick), 0, none,
+             nullptr},
+            {1, &mnuControlPause, Caption(CommandId::Pause), click(&F::mnuControlPauseClick), 0,
              none, nullptr},
-            {1, &mnuFileSnapshotFolder, "スナップショットの保存先(Snapshot Fol&der)...", 0,
-             &F::mnuFileSnapshotFolderClick, 0, none, nullptr},
-            {1, &mnuFileBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuFileExit, "終了(E&xit)", 0, &F::mnuFileExitClick, 0, none, nullptr},
-            {0, &mnuControl, "コントロール(&C)", 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlPlay, Caption(CommandId::Play), 0, &F::mnuControlPlayClick, 0, none,
+            {1, &mnuControlStop, Caption(CommandId::Stop), click(&F::mnuControlStopClick), 0, none,
              nullptr},
-            {1, &mnuControlPause, Caption(CommandId::Pause), 0, &F::mnuControlPauseClick, 0, none,
+            {1, &mnuControlBar1, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlBefore, Caption(CommandId::FrameBack), click(&F::mnuControlBeforeClick),
+             0, none, nullptr},
+            {1, &mnuControlNext, Caption(CommandId::FrameForward), click(&F::mnuControlNextClick),
+             0, none, nullptr},
+            {1, &mnuControlBar2, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlRew, Caption(CommandId::Rewind), click(&F::mnuControlRewClick), 0, none,
              nullptr},
-            {1, &mnuControlStop, Caption(CommandId::Stop), 0, &F::mnuControlStopClick, 0, none,
-             nullptr},
-            {1, &mnuControlBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlBefore, Caption(CommandId::FrameBack), 0, &F::mnuControlBeforeClick, 0,
+            {1, &mnuControlFF, Caption(CommandId::FastForward), click(&F::mnuControlFFClick), 0,
              none, nullptr},
-            {1, &mnuControlNext, Caption(CommandId::FrameForward), 0, &F::mnuControlNextClick, 0,
-             none, nullptr},
-            {1, &mnuControlBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlRew, Caption(CommandId::Rewind), 0, &F::mnuControlRewClick, 0, none,
-             nullptr},
-            {1, &mnuControlFF, Caption(CommandId::FastForward), 0, &F::mnuControlFFClick, 0, none,
-             nullptr},
-            {1, &mnuControlBar3, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlRepeatNone, Caption(CommandId::RepeatNone), kRepeatNone, repeat,
+            {1, &mnuControlBar3, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlRepeat, "リピートモード(&Repeat)", {}, 0, none, nullptr},
+            {2, &mnuControlRepeatNone, Caption(CommandId::RepeatNone), repeat(kRepeatNone),
              kChecked, rep, &RepeatItems[0]},
-            {2, &mnuControlRepeatSingle, Caption(CommandId::RepeatSingle), kRepeatSingle, repeat,
-             kCheckable, rep, &RepeatItems[1]},
-            {2, &mnuControlRepeatAll, Caption(CommandId::RepeatAll), kRepeatAll, repeat, kCheckable,
-             rep, &RepeatItems[2]},
-            {2, &mnuControlRepeatRandom, Caption(CommandId::RepeatRandom), kRepeatRandom, repeat,
-             kCheckable, rep, &RepeatItems[3]},
-            {1, &mnuControlBar4, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControl4WindowMode, "4ウインドウモード(4&WindowMode)", 0,
-             &F::mnuControl4WindowModeClick, kCheckable, none, nullptr},
-            {1, &mnuControlBar5, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlfpsView, "フレームレート表示(Fra&meRate)", 0, &F::mnuControlfpsViewClick,
-             kCheckable, none, nullptr},
-            {1, &mnuControlBar6, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlFullScreenOff, "切(&Off)", 0, nullptr, kChecked | off | apart, scr,
-             &FullScreenItems[0]},
-            {2, &mnuControlFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
-             kCheckable, scr, &FullScreenItems[1]},
-            {3, &mnuControlFullScreenSingle0, "左側(&1)", 0, nullptr, apart, none,
+            {2, &mnuControlRepeatSingle, Caption(CommandId::RepeatSingle), repeat(kRepeatSingle),
+             cb, rep, &RepeatItems[1]},
+            {2, &mnuControlRepeatAll, Caption(CommandId::RepeatAll), repeat(kRepeatAll), cb, rep,
+             &RepeatItems[2]},
+            {2, &mnuControlRepeatRandom, Caption(CommandId::RepeatRandom), repeat(kRepeatRandom),
+             cb, rep, &RepeatItems[3]},
+            {1, &mnuControlBar4, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControl4WindowMode, Caption(CommandId::Mode),
+             click(&F::mnuControl4WindowModeClick), cb, none, nullptr},
+            {1, &mnuControlBar5, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlfpsView, Caption(CommandId::FrameRate),
+             click(&F::mnuControlfpsViewClick), cb, none, nullptr},
+            {1, &mnuControlBar6, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlFullScreen, "フルスクリーン(&FullScreen)", {}, 0, none, nullptr},
+            {2, &mnuControlFullScreenOff, "切(&Off)", screen(kScreenWindowed, kNoWindow),
+             kChecked | off, scr, &FullScreenItems[0]},
+            {2,
+             &mnuControlFullScreenSingle,
+             "単独 - ツールバーあり(&Single)",
+             {},
+             cb,
+             scr,
+             &FullScreenItems[1]},
+            {3, &mnuControlFullScreenSingle0, "左側(&1)", screen(kScreenSingle, 0), 0, none,
              &FullScreenSingleItems[0]},
-            {3, &mnuControlFullScreenSingle1, "右側(&2)", 1, nullptr, apart, none,
+            {3, &mnuControlFullScreenSingle1, "右側(&2)", screen(kScreenSingle, 1), 0, none,
              &FullScreenSingleItems[1]},
-            {3, &mnuControlFullScreenSingle2, "左下(&3)", 2, nullptr, kHidden | apart, none,
+            {3, &mnuControlFullScreenSingle2, "左下(&3)", screen(kScreenSingle, 2), kHidden, none,
              &FullScreenSingleItems[2]},
-            {3, &mnuControlFullScreenSingle3, "右下(&4)", 3, nullptr, kHidden | apart, none,
+            {3, &mnuControlFullScreenSingle3, "右下(&4)", screen(kScreenSingle, 3), kHidden, none,
              &FullScreenSingleItems[3]},
-            {2, &mnuControlFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
-             kCheckable, scr, &FullScreenItems[2]},
-            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", 0, nullptr, apart, none,
-             &FullScreenNTSingleItems[0]},
-            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", 1, nullptr, apart, none,
-             &FullScreenNTSingleItems[1]},
-            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", 2, nullptr, kHidden | apart, none,
-             &FullScreenNTSingleItems[2]},
-            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", 3, nullptr, kHidden | apart, none,
-             &FullScreenNTSingleItems[3]},
-            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
-             kCheckable | off | apart, scr, &FullScreenItems[3]},
-            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
-             kCheckable | off | apart, scr, &FullScreenItems[4]},
-            {1, &mnuControlBar7, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuControlZoom050, " 5&0%", 50, zoom, 0, none, nullptr},
-            {2, &mnuControlZoom100, "&100%", 100, zoom, 0, none, nullptr},
-            {2, &mnuControlZoom150, "1&50%", 150, zoom, 0, none, nullptr},
-            {2, &mnuControlZoom200, "&200%", 200, zoom, 0, none, nullptr},
-            {1, &mnuControlBar8, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
+            {2,
+             &mnuControlFullScreenNTSingle,
+             "単独 - ツールバーなし(S&ingle)",
+             {},
+             cb,
+             scr,
+             &FullScreenItems[2]},
+            {3, &mnuControlFullScreenNTSingle0, "左側(&1)", screen(kScreenSingleNoToolBar, 0), 0,
+             none, &FullScreenNTSingleItems[0]},
+            {3, &mnuControlFullScreenNTSingle1, "右側(&2)", screen(kScreenSingleNoToolBar, 1), 0,
+             none, &FullScreenNTSingleItems[1]},
+            {3, &mnuControlFullScreenNTSingle2, "左下(&3)", screen(kScreenSingleNoToolBar, 2),
+             kHidden, none, &FullScreenNTSingleItems[2]},
+            {3, &mnuControlFullScreenNTSingle3, "右下(&4)", screen(kScreenSingleNoToolBar, 3),
+             kHidden, none, &FullScreenNTSingleItems[3]},
+            {2, &mnuControlFullScreenTile, "タイル状 - ツールバーあり(&Tile)",
+             screen(kScreenTile, kNoWindow), cb | off, scr, &FullScreenItems[3]},
+            {2, &mnuControlFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)",
+             screen(kScreenTileNoToolBar, kNoWindow), cb | off, scr, &FullScreenItems[4]},
+            {1, &mnuControlBar7, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlZoom, "拡大/縮小(&Zoom)", {}, 0, none, nullptr},
+            {2, &mnuControlZoom050, " 5&0%", zoom(50), 0, none, nullptr},
+            {2, &mnuControlZoom100, "&100%", zoom(100), 0, none, nullptr},
+            {2, &mnuControlZoom150, "1&50%", zoom(150), 0, none, nullptr},
+            {2, &mnuControlZoom200, "&200%", zoom(200), 0, none, nullptr},
+            {1, &mnuControlBar8, nullptr, {}, 0, none, nullptr},
+            {1, &mnuControlSoundSource, "音声ソース選択(S&oundSource)", {}, 0, none, nullptr},
+            {2, &mnuControlSoundSource4, "ALL(&0)", sound(kAllWindows), kChecked, snd,
+             &SoundSourceItems[4]},
+            {2, &mnuControlSoundSource0, "左側(&1)", sound(0), cb | off, snd, &SoundSourceItems[0]},
+            {2, &mnuControlSoundSource1, "右側(&2)", sound(1), cb | off, snd, &SoundSourceItems[1]},
+            {2, &mnuControlSoundSource2, "左下(&3)", sound(2), cb | hid, snd, &SoundSourceItems[2]},
+            {2, &mnuControlSoundSource3, "右下(&4)", sound(3), cb | hid, snd, &SoundSourceItems[3]},
+            {0, &mnuOption, "オプション(&O)", {}, 0, none, nullptr},
+            {1, &mnuOptionPlayList, "プレイリスト(&PlayList)....",
+             click(&F::mnuOptionPlayListClick), 0, none, nullptr},
+            {1, &mnuOptionFrames, "再生時の遅延フレーム設定(&Frames)...",
+             click(&F::mnuOptionFramesClick), 0, none, nullptr},
+            {1, &mnuOptionBar1, nullptr, {}, 0, none, nullptr},
+            {1, &mnuOptionCompare, "比較表示(&Compare)", {}, 0, none, nullptr},
+            {2, &mnuOptionCompare1, "ウインドウ1-2(&1)", {}, 0, none, nullptr},
+            {3, &CompareViewItems[0][0], "通常表示(&Normal)", view(1, V::Normal), kChecked, v1,
              nullptr},
-            {2, &mnuControlSoundSource4, "ALL(&0)", 4, sound, kChecked, snd, &SoundSourceItems[4]},
-            {2, &mnuControlSoundSource0, "左側(&1)", 0, sound, kCheckable | off, snd,
-             &SoundSourceItems[0]},
-            {2, &mnuControlSoundSource1, "右側(&2)", 1, sound, kCheckable | off, snd,
-             &SoundSourceItems[1]},
-            {2, &mnuControlSoundSource2, "左下(&3)", 2, sound, kCheckable | hid, snd,
-             &SoundSourceItems[2]},
-            {2, &mnuControlSoundSource3, "右下(&4)", 3, sound, kCheckable | hid, snd,
-             &SoundSourceItems[3]},
-            {0, &mnuOption, "オプション(&O)", 0, nullptr, 0, none, nullptr},
-            {1, &mnuOptionPlayList, "プレイリスト(&PlayList)....", 0, &F::mnuOptionPlayListClick, 0,
-             none, nullptr},
-            {1, &mnuOptionFrames, "再生時の遅延フレーム設定(&Frames)...", 0,
-             &F::mnuOptionFramesClick, 0, none, nullptr},
-            {1, &mnuOptionBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {1, &mnuOptionCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
-            {2, &mnuOptionCompare1, "ウインドウ1-2(&1)", 0, nullptr, 0, none, nullptr},
-            {3, &CompareViewItems[0][0], "通常表示(&Normal)", 0, nullptr, kChecked | apart, v1,
+            {3, &CompareViewItems[0][1], "分割表示(&Split)", view(1, V::Split), cb, v1, nullptr},
+            {3, &CompareViewItems[0][2], "差分表示(&Difference)", view(1, V::Difference), cb, v1,
              nullptr},
-            {3, &CompareViewItems[0][1], "分割表示(&Split)", 0, nullptr, kCheckable | apart, v1,
+            {3, &CompareViewItems[0][3], "交互表示(F&licker)", view(1, V::Flicker), cb, v1,
              nullptr},
-            {3, &CompareViewItems[0][2], "差分表示(&Difference)", 0, nullptr, kCheckable | apart,
-             v1, nullptr},
-            {3, &CompareViewItems[0][3], "交互表示(F&licker)", 0, nullptr, kCheckable | apart, v1,
+            {3, &mnuOptionCompareBar1, nullptr, {}, 0, none, nullptr},
+            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", gain(1, 0), kChecked, g1, nullptr},
+            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", gain(1, 1), cb, g1, nullptr},
+            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", gain(1, 2), cb, g1, nullptr},
+            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", gain(1, 3), cb, g1, nullptr},
+            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", {}, kHidden, none, nullptr},
+            {3, &CompareViewItems[1][0], "通常表示(&Normal)", view(2, V::Normal), kChecked, v2,
              nullptr},
-            {3, &mnuOptionCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {3, &CompareGainItems[0][0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart, g1,
+            {3, &CompareViewItems[1][1], "分割表示(&Split)", view(2, V::Split), cb, v2, nullptr},
+            {3, &CompareViewItems[1][2], "差分表示(&Difference)", view(2, V::Difference), cb, v2,
              nullptr},
-            {3, &CompareGainItems[0][1], "差分の倍率 2倍(&2)", 0, nullptr, kCheckable | apart, g1,
+            {3, &CompareViewItems[1][3], "交互表示(F&licker)", view(2, V::Flicker), cb, v2,
              nullptr},
-            {3, &CompareGainItems[0][2], "差分の倍率 4倍(&4)", 0, nullptr, kCheckable | apart, g1,
-             nullptr},
-            {3, &CompareGainItems[0][3], "差分の倍率 8倍(&8)", 0, nullptr, kCheckable | apart, g1,
-             nullptr},
-            {2, &mnuOptionCompare2, "ウインドウ3-4(&2)", 0, nullptr, kHidden, none, nullptr},
-            {3, &CompareViewItems[1][0], "通常表示(&Normal)", 0, nullptr, kChecked | apart, v2,
-             nullptr},
-            {3, &CompareViewItems[1][1], "分割表示(&Split)", 0, nullptr, kCheckable | apart, v2,
-             nullptr},
-            {3, &CompareViewItems[1][2], "差分表示(&Difference)", 0, nullptr, kCheckable | apart,
-             v2, nullptr},
-            {3, &CompareViewItems[1][3], "交互表示(F&licker)", 0, nullptr, kCheckable | apart, v2,
-             nullptr},
-            {3, &mnuOptionCompareBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart, g2,
-             nullptr},
-            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", 0, nullptr, kCheckable | apart, g2,
-             nullptr},
-            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", 0, nullptr, kCheckable | apart, g2,
-             nullptr},
-            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", 0, nullptr, kCheckable | apart, g2,
-             nullptr},
-            {0, &mnuHelp, "ヘルプ(&H)", 0, nullptr, 0, none, nullptr},
-            {1, &mnuHelpAbout, "バージョン情報(&About)...", 0, &F::mnuHelpAboutClick, 0, none,
+            {3, &mnuOptionCompareBar2, nullptr, {}, 0, none, nullptr},
+            {3, &CompareGainItems[1][0], "差分の倍率 1倍(&1)", gain(2, 0), kChecked, g2, nullptr},
+            {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", gain(2, 1), cb, g2, nullptr},
+            {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", gain(2, 2), cb, g2, nullptr},
+            {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", gain(2, 3), cb, g2, nullptr},
+            {0, &mnuHelp, "ヘルプ(&H)", {}, 0, none, nullptr},
+            {1, &mnuHelpAbout, "バージョン情報(&About)...", click(&F::mnuHelpAboutClick), 0, none,
              nullptr},
         });
-    const auto onFullScreen = [this](TMenuItem* item, uint32_t mode, int window) {
-        connect(item, &QAction::triggered, this,
-                [this, mode, window] { mnuControlFullScreenClick(mode, window); });
-    };
-    onFullScreen(FullScreenItems[0], kScreenWindowed, kNoWindow);
-    for (int w = 0; w < kWindowCount; ++w) {
-        onFullScreen(FullScreenSingleItems[w], kScreenSingle, w);
-        onFullScreen(FullScreenNTSingleItems[w], kScreenSingleNoToolBar, w);
-    }
-    onFullScreen(FullScreenItems[3], kScreenTile, kNoWindow);
-    onFullScreen(FullScreenItems[4], kScreenTileNoToolBar, kNoWindow);
-    for (int p = 0; p < 2; ++p) {
-        for (int k = 0; k < 4; ++k) {
-            connect(CompareViewItems[p][k], &QAction::triggered, this,
-                    [this, p, k] { mnuOptionCompareClick(p + 1, static_cast<CompareView>(k)); });
-            connect(CompareGainItems[p][k], &QAction::triggered, this,
-                    [this, p, k] { mnuOptionCompareGainClick(p + 1, kCompareGains[k]); });
-        }
-    }
     // Whether a pair can compare changes with what its windows show.
     connect(mnuOptionCompare->menu(), &QMenu::aboutToShow, this, [this] { CompareViewRedraw(); });
 }
 
 void TfrmMain::BuildPopupMenus() {
-    using F = TfrmMain;
-    constexpr unsigned apart = kBoundApart;
+    // The items that act on the window the menu opens on: one of each for
+    // every window, in one loop; the menu holds window 1's until it opens on
+    // another (OnWMParentNotify).
+    const std::pair<TMenuItem**, std::function<void(int)>> perWindow[] = {
+        {PopupPlayPauseItems, [this](int w) { pmnuPlayPauseClick(w); }},
+        {PopupStopItems, [this](int w) { pmnuStopClick(w); }},
+        {PopupOpenItems, [this](int w) { mnuFileOpenClick(w); }},
+        {PopupCloseItems, [this](int w) { mnuFileCloseClick(w); }},
+        {PopupFullScreenSingleItems,
+         [this](int w) { mnuControlFullScreenClick(kScreenSingle, w); }},
+        {PopupFullScreenNTSingleItems,
+         [this](int w) { mnuControlFullScreenClick(kScreenSingleNoToolBar, w); }},
+    };
+    const char* const captions[] = {Caption(CommandId::PlayOrPause),
+                                    Caption(CommandId::Stop),
+                                    "開く(&Open)...",
+                                    "閉じる(&Close)",
+                                    "単独 - ツールバーあり(&Single)",
+                                    "単独 - ツールバーなし(S&ingle)"};
+    for (std::size_t k = 0; k < std::size(perWindow); ++k) {
+        TMenuItem** items = perWindow[k].first;
+        for (int w = 0; w < kWindowCount; ++w) {
+            auto* item = new TMenuItem(QString::fromUtf8(captions[k]), this);
+            // The full-screen modes show their check mark.
+            item->setCheckable(k >= 4);
+            connect(item, &QAction::triggered, this,
+                    [click = perWindow[k].second, w] { click(w); });
+            items[w] = item;
+        }
+    }
+
     constexpr Radio none = Radio::None;
-    constexpr Radio scr = Radio::FullScreen;
-    constexpr Radio vw = Radio::View1;
-    constexpr Radio gn = Radio::Gain1;
     dlgPopupMenu = PopupMenu(*this);
     BuildMenu(
         *this, dlgPopupMenu,
         {
-            {0, &pmnuPlayPause, Caption(CommandId::PlayOrPause), 0, &F::pmnuPlayPauseClick, 0, none,
-             nullptr},
-            {0, &pmnuStop, Caption(CommandId::Stop), 0, &F::pmnuStopClick, 0, none, nullptr},
-            {0, &pmnuBar1, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuOpen, "開く(&Open)...", 0, &F::mnuFileOpenClick, 0, none, nullptr},
-            {0, &pmnuClose, "閉じる(&Close)", 0, &F::mnuFileCloseClick, 0, none, nullptr},
-            {0, &pmnuBar2, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuRepeat, "リピートモード(&Repeat)", 0, nullptr, 0, none, nullptr},
-            {1, &pmnuRepeatNone, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatNone},
-            {1, &pmnuRepeatSingle, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatSingle},
-            {1, &pmnuRepeatAll, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatAll},
-            {1, &pmnuRepeatRandom, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlRepeatRandom},
-            {0, &pmnuBar3, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnu4WindowMode, nullptr, 0, nullptr, 0, none, nullptr, &mnuControl4WindowMode},
-            {0, &pmnuBar4, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnufpsView, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlfpsView},
-            {0, &pmnuBar5, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", 0, nullptr, 0, none, nullptr},
-            {1, &pmnuFullScreenOff, "切(&Off)", 0, nullptr, kCheckable | apart, scr, nullptr},
-            {1, &pmnuFullScreenSingle, "単独 - ツールバーあり(&Single)", 0, nullptr,
-             kCheckable | apart, scr, nullptr},
-            {1, &pmnuFullScreenNTSingle, "単独 - ツールバーなし(S&ingle)", 0, nullptr,
-             kCheckable | apart, scr, nullptr},
-            {1, &pmnuFullScreenTile, "タイル状 - ツールバーあり(&Tile)", 0, nullptr,
-             kCheckable | apart, scr, nullptr},
-            {1, &pmnuFullScreenNTTile, "タイル状 - ツールバーなし(Ti&le)", 0, nullptr,
-             kCheckable | apart, scr, nullptr},
-            {0, &pmnuBar6, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuZoom, "拡大/縮小(&Zoom)", 0, nullptr, 0, none, nullptr},
-            {1, &pmnuZoom050, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom050},
-            {1, &pmnuZoom100, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom100},
-            {1, &pmnuZoom150, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom150},
-            {1, &pmnuZoom200, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom200},
-            {0, &pmnuBar7, nullptr, 0, nullptr, 0, none, nullptr},
-            {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", 0, nullptr, 0, none,
-             nullptr},
-            {1, &pmnuControlSoundSource4, nullptr, 0, nullptr, 0, none, nullptr,
-             &mnuControlSoundSource4},
-            {1, &pmnuControlSoundSource0, nullptr, 0, nullptr, 0, none, nullptr,
-             &mnuControlSoundSource0},
-            {1, &pmnuControlSoundSource1, nullptr, 0, nullptr, 0, none, nullptr,
-             &mnuControlSoundSource1},
-            {1, &pmnuControlSoundSource2, nullptr, 0, nullptr, 0, none, nullptr,
-             &mnuControlSoundSource2},
-            {1, &pmnuControlSoundSource3, nullptr, 0, nullptr, 0, none, nullptr,
-             &mnuControlSoundSource3},
+            {0, &pmnuPlayPause, nullptr, {}, 0, none, nullptr, &PopupPlayPauseItems[0]},
+            {0, &pmnuStop, nullptr, {}, 0, none, nullptr, &PopupStopItems[0]},
+            {0, &pmnuBar1, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuOpen, nullptr, {}, 0, none, nullptr, &PopupOpenItems[0]},
+            {0, &pmnuClose, nullptr, {}, 0, none, nullptr, &PopupCloseItems[0]},
+            {0, &pmnuBar2, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuRepeat, "リピートモード(&Repeat)", {}, 0, none, nullptr},
+            {1, &pmnuRepeatNone, nullptr, {}, 0, none, nullptr, &mnuControlRepeatNone},
+            {1, &pmnuRepeatSingle, nullptr, {}, 0, none, nullptr, &mnuControlRepeatSingle},
+            {1, &pmnuRepeatAll, nullptr, {}, 0, none, nullptr, &mnuControlRepeatAll},
+            {1, &pmnuRepeatRandom, nullptr, {}, 0, none, nullptr, &mnuControlRepeatRandom},
+            {0, &pmnuBar3, nullptr, {}, 0, none, nullptr},
+            {0, &pmnu4WindowMode, nullptr, {}, 0, none, nullptr, &mnuControl4WindowMode},
+            {0, &pmnuBar4, nullptr, {}, 0, none, nullptr},
+            {0, &pmnufpsView, nullptr, {}, 0, none, nullptr, &mnuControlfpsView},
+            {0, &pmnuBar5, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuFullScreen, "フルスクリーン(&FullScreen)", {}, 0, none, nullptr},
+            {1, &pmnuFullScreenOff, nullptr, {}, 0, none, nullptr, &mnuControlFullScreenOff},
+            {1,
+             &pmnuFullScreenSingle,
+             nullptr,
+             {},
+             0,
+             none,
+             nullptr,
+             &PopupFullScreenSingleItems[0]},
+            {1,
+             &pmnuFullScreenNTSingle,
+             nullptr,
+             {},
+             0,
+             none,
+             nullptr,
+             &PopupFullScreenNTSingleItems[0]},
+            {1, &pmnuFullScreenTile, nullptr, {}, 0, none, nullptr, &mnuControlFullScreenTile},
+            {1, &pmnuFullScreenNTTile, nullptr, {}, 0, none, nullptr, &mnuControlFullScreenNTTile},
+            {0, &pmnuBar6, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuZoom, "拡大/縮小(&Zoom)", {}, 0, none, nullptr},
+            {1, &pmnuZoom050, nullptr, {}, 0, none, nullptr, &mnuControlZoom050},
+            {1, &pmnuZoom100, nullptr, {}, 0, none, nullptr, &mnuControlZoom100},
+            {1, &pmnuZoom150, nullptr, {}, 0, none, nullptr, &mnuControlZoom150},
+            {1, &pmnuZoom200, nullptr, {}, 0, none, nullptr, &mnuControlZoom200},
+            {0, &pmnuBar7, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuControlSoundSource, "音声ソース選択(S&oundSource)", {}, 0, none, nullptr},
+            {1, &pmnuControlSoundSource4, nullptr, {}, 0, none, nullptr, &mnuControlSoundSource4},
+            {1, &pmnuControlSoundSource0, nullptr, {}, 0, none, nullptr, &mnuControlSoundSource0},
+            {1, &pmnuControlSoundSource1, nullptr, {}, 0, none, nullptr, &mnuControlSoundSource1},
+            {1, &pmnuControlSoundSource2, nullptr, {}, 0, none, nullptr, &mnuControlSoundSource2},
+            {1, &pmnuControlSoundSource3, nullptr, {}, 0, none, nullptr, &mnuControlSoundSource3},
+            {0, &pmnuBar8, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuCompare, "比較表示(&Compare)", {}, 0, none, nullptr},
         });
-    // Their tag is the pair of the window that the menu opens on (PopupCompareRedraw).
-    BuildMenu(*this, dlgPopupMenu,
-              {
-                  {0, &pmnuBar8, nullptr, 0, nullptr, 0, none, nullptr},
-                  {0, &pmnuCompare, "比較表示(&Compare)", 0, nullptr, 0, none, nullptr},
-                  {1, &PopupCompareViewItems[0], "通常表示(&Normal)", 0, nullptr, kChecked | apart,
-                   vw, nullptr},
-                  {1, &PopupCompareViewItems[1], "分割表示(&Split)", 0, nullptr, kCheckable | apart,
-                   vw, nullptr},
-                  {1, &PopupCompareViewItems[2], "差分表示(&Difference)", 0, nullptr,
-                   kCheckable | apart, vw, nullptr},
-                  {1, &PopupCompareViewItems[3], "交互表示(F&licker)", 0, nullptr,
-                   kCheckable | apart, vw, nullptr},
-                  {1, &pmnuCompareBar1, nullptr, 0, nullptr, 0, none, nullptr},
-                  {1, &PopupCompareGainItems[0], "差分の倍率 1倍(&1)", 0, nullptr, kChecked | apart,
-                   gn, nullptr},
-                  {1, &PopupCompareGainItems[1], "差分の倍率 2倍(&2)", 0, nullptr,
-                   kCheckable | apart, gn, nullptr},
-                  {1, &PopupCompareGainItems[2], "差分の倍率 4倍(&4)", 0, nullptr,
-                   kCheckable | apart, gn, nullptr},
-                  {1, &PopupCompareGainItems[3], "差分の倍率 8倍(&8)", 0, nullptr,
-                   kCheckable | apart, gn, nullptr},
-              });
-
-    // The single modes' tag is the window the menu opens on (OnWMParentNotify).
-    connect(pmnuFullScreenOff, &QAction::triggered, this,
-            [this] { mnuControlFullScreenClick(kScreenWindowed, kNoWindow); });
-    connect(pmnuFullScreenSingle, &QAction::triggered, this,
-            [this] { mnuControlFullScreenClick(kScreenSingle, pmnuFullScreenSingle->Tag); });
-    connect(pmnuFullScreenNTSingle, &QAction::triggered, this, [this] {
-        mnuControlFullScreenClick(kScreenSingleNoToolBar, pmnuFullScreenNTSingle->Tag);
-    });
-    connect(pmnuFullScreenTile, &QAction::triggered, this,
-            [this] { mnuControlFullScreenClick(kScreenTile, kNoWindow); });
-    connect(pmnuFullScreenNTTile, &QAction::triggered, this,
-            [this] { mnuControlFullScreenClick(kScreenTileNoToolBar, kNoWindow); });
-    for (int k = 0; k < 4; ++k) {
-        TMenuItem* view = PopupCompareViewItems[k];
-        connect(view, &QAction::triggered, this,
-                [this, view, k] { mnuOptionCompareClick(view->Tag, static_cast<CompareView>(k)); });
-        TMenuItem* gain = PopupCompareGainItems[k];
-        connect(gain, &QAction::triggered, this,
-                [this, gain, k] { mnuOptionCompareGainClick(gain->Tag, kCompareGains[k]); });
-    }
+    pmnuCompareBar1 = new TMenuItem(QString(), this);
+    pmnuCompareBar1->setSeparator(true);
+    PopupCompareRedraw(0);
 
     dlgZoomPopupMenu = PopupMenu(*this);
     BuildMenu(*this, dlgZoomPopupMenu,
               {
-                  {0, &pmnuZoom050A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom050},
-                  {0, &pmnuZoom100A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom100},
-                  {0, &pmnuZoom150A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom150},
-                  {0, &pmnuZoom200A, nullptr, 0, nullptr, 0, none, nullptr, &mnuControlZoom200},
+                  {0, &pmnuZoom050A, nullptr, {}, 0, none, nullptr, &mnuControlZoom050},
+                  {0, &pmnuZoom100A, nullptr, {}, 0, none, nullptr, &mnuControlZoom100},
+                  {0, &pmnuZoom150A, nullptr, {}, 0, none, nullptr, &mnuControlZoom150},
+                  {0, &pmnuZoom200A, nullptr, {}, 0, none, nullptr, &mnuControlZoom200},
               });
     cseZoom->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cseZoom, &QWidget::customContextMenuRequested, this,
@@ -635,18 +615,22 @@ void Share(QAbstractButton* button, QAction* item) {
     button->setEnabled(item->isEnabled());
 }
 
-template <typename Handler>
-void OnClick(TfrmMain* form, std::initializer_list<QAbstractButton*> buttons, Handler handler) {
-    for (QAbstractButton* button : buttons) {
-        QObject::connect(button, &QAbstractButton::clicked, form,
-                         [form, button, handler] { (form->*handler)(button); });
-    }
+// A latched button of a checkable item: a click runs the item's handler
+// (also where the menus offer the item disabled: the tool bar is there in
+// single full screen), and the button shows the item's check mark, also
+// where the choice was refused.
+void ShareCheck(TSpeedButton* button, QAction* item, std::function<void()> handler) {
+    QObject::connect(button, &QAbstractButton::clicked, item,
+                     [button, item, handler = std::move(handler)] {
+                         handler();
+                         button->SetDown(item->isChecked());
+                     });
+    QObject::connect(item, &QAction::toggled, button, &TSpeedButton::SetDown);
 }
 
 } // namespace
 
 void TfrmMain::BindHandlers() {
-    using F = TfrmMain;
     Share(btnPlay, mnuControlPlay);
     Share(btnPause, mnuControlPause);
     Share(btnStop, mnuControlStop);
@@ -654,12 +638,16 @@ void TfrmMain::BindHandlers() {
     Share(btnRewToTop, mnuControlRew);
     Share(btnFFToFin, mnuControlFF);
     Share(btnNextFrame, mnuControlNext);
-    // The next mode's item, which its tag names.
+    // The next mode's item.
     connect(btnRepeat, &QAbstractButton::clicked, this,
-            [this] { RepeatItems[btnRepeat->Tag]->trigger(); });
-    OnClick(this, {btn4Window}, &F::btn4WindowClick);
-    OnClick(this, {btnfpsView}, &F::btnfpsViewClick);
-    OnClick(this, {btnSelAll, btnSel1, btnSel2, btnSel3, btnSel4}, &F::btnSelClick);
+            [this] { RepeatItems[(session_.state().RepeatMode + 1) % 4]->trigger(); });
+    ShareCheck(btn4Window, mnuControl4WindowMode, [this] { mnuControl4WindowModeClick(this); });
+    ShareCheck(btnfpsView, mnuControlfpsView, [this] { mnuControlfpsViewClick(this); });
+    TSpeedButton* const targets[] = {btnSel1, btnSel2, btnSel3, btnSel4, btnSelAll};
+    for (int target = 0; target <= kAllWindows; ++target) {
+        connect(targets[target], &QAbstractButton::clicked, this,
+                [this, target] { btnSelClick(target); });
+    }
     cseZoom->OnChange = [this](TCSpinEdit* sender) { cseZoomChange(sender); };
     AttachSeekBarChange();
 
@@ -680,6 +668,14 @@ void TfrmMain::BindSession() {
     connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
     connect(&session_, &Session::repeatChanged, this, &TfrmMain::SessionRepeatChanged);
     connect(&session_, &Session::soundChanged, this, &TfrmMain::SessionSoundChanged);
+    connect(&session_, &Session::screenChanged, this, &TfrmMain::SessionScreenChanged);
+    connect(&session_, &Session::frameRateChanged, this, &TfrmMain::SessionFrameRateChanged);
+    connect(&session_, &Session::zoomChanged, this, &TfrmMain::SessionZoomChanged);
+    connect(&session_, &Session::snapshotTaken, this, &TfrmMain::SessionSnapshotTaken);
+    // After the reply of the request that asked for it has gone out.
+    connect(
+        &session_, &Session::quitAsked, this, [this] { mnuFileExitClick(this); },
+        Qt::QueuedConnection);
     connect(&session_, &Session::positionChanged, this, [this](int w) {
         NowFrameLabels[w]->setText(
             QString::fromStdString(FormatGeneral(Players[w]->CurrentPosition())));

@@ -7,24 +7,30 @@
 #include <QMenu>
 #include <QStatusBar>
 
-#include <algorithm>
 #include <cstdint>
-#include <limits>
 
 namespace velarion {
 
 namespace {
 
-void StepZoom(TCSpinEdit* zoom, int step) {
-    const int64_t next = int64_t{zoom->Value()} + step;
-    zoom->setValue(static_cast<int>(std::clamp<int64_t>(next, std::numeric_limits<int32_t>::min(),
-                                                        std::numeric_limits<int32_t>::max())));
-}
-
 // A key has no menu to show a refusal: the status bar says why.
 void Refusal(QStatusBar* bar, const QString& error) {
     if (!error.isEmpty())
         bar->showMessage(error);
+}
+
+// The menu holds the item of window w in the place of the one it shows.
+void ShowItemOf(TMenuItem*& shown, TMenuItem* const* items, int w) {
+    if (shown == items[w]) {
+        return;
+    }
+    for (QObject* holder : shown->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(holder)) {
+            menu->insertAction(shown, items[w]);
+            menu->removeAction(shown);
+        }
+    }
+    shown = items[w];
 }
 
 KeyContext ContextOf(const TfrmMain& f) {
@@ -39,8 +45,7 @@ KeyContext ContextOf(const TfrmMain& f) {
 
 bool TfrmMain::IsShortcut(uint16_t Key, uint8_t Shift) const {
     const KeyContext context = ContextOf(*this);
-    return Key != 0 && (CommandOfKey(Key, Shift, context).command != nullptr ||
-                        LookupKey(Key, Shift, context) != KeyAction::None);
+    return Key != 0 && CommandOfKey(Key, Shift, context).command != nullptr;
 }
 
 void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
@@ -51,31 +56,6 @@ void TfrmMain::FormKeyUp(QObject*, uint16_t& Key, uint8_t Shift) {
                     key.command->id, key.target == kChosenTarget ? Target : key.target)));
         return;
     }
-    switch (LookupKey(Key, Shift, context)) {
-    case KeyAction::None:
-        break;
-    case KeyAction::ZoomUp:
-        StepZoom(cseZoom, 10);
-        break;
-    case KeyAction::ZoomDown:
-        StepZoom(cseZoom, -10);
-        break;
-    case KeyAction::Snapshot:
-        mnuFileSnapshotClick(this);
-        break;
-    case KeyAction::FullScreenToggle:
-        if (ScreenMode != kScreenWindowed) {
-            mnuControlFullScreenClick(kScreenWindowed, kNoWindow);
-        } else {
-            int32_t w = FullScreenToggleWindow(Target, FirstOpened);
-            // FirstOpened may still name window 2 or 3 after they have gone.
-            if (Players[w] == nullptr) {
-                w = 0;
-            }
-            mnuControlFullScreenClick(kScreenSingleNoToolBar, w);
-        }
-        break;
-    }
 }
 
 void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoint) {
@@ -83,29 +63,17 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
         return;
     }
 
-    const bool opened = Opened[w] != 0;
+    ShowItemOf(pmnuPlayPause, PopupPlayPauseItems, w);
+    ShowItemOf(pmnuStop, PopupStopItems, w);
+    ShowItemOf(pmnuOpen, PopupOpenItems, w);
+    ShowItemOf(pmnuClose, PopupCloseItems, w);
+    ShowItemOf(pmnuFullScreenSingle, PopupFullScreenSingleItems, w);
+    ShowItemOf(pmnuFullScreenNTSingle, PopupFullScreenNTSingleItems, w);
+    const bool opened = session_.isOpen(w);
     pmnuPlayPause->setEnabled(opened);
     pmnuStop->setEnabled(opened);
     pmnuClose->setEnabled(opened);
-    const bool four = btn4Window->Down();
-
-    // In full screen only the way back is offered.
-    const bool windowed = ScreenMode == kScreenWindowed;
-    TMenuItem* fullScreen[5] = {pmnuFullScreenOff, pmnuFullScreenSingle, pmnuFullScreenNTSingle,
-                                pmnuFullScreenTile, pmnuFullScreenNTTile};
-    const bool enabled[5] = {!windowed, windowed, windowed, windowed && four, windowed && four};
-    for (int k = 0; k < 5; ++k) {
-        fullScreen[k]->setEnabled(enabled[k]);
-        fullScreen[k]->setChecked(static_cast<uint32_t>(k) + 1 == ScreenMode);
-    }
-    pmnuZoom->setEnabled(windowed);
-
-    pmnuPlayPause->Tag = w;
-    pmnuStop->Tag = w;
-    pmnuOpen->Tag = w;
-    pmnuClose->Tag = w;
-    pmnuFullScreenSingle->Tag = w;
-    pmnuFullScreenNTSingle->Tag = w;
+    pmnuZoom->setEnabled(ScreenMode == kScreenWindowed);
     PopupCompareRedraw(w);
 
     // Not exec(): the chosen command runs from the event loop, after the

@@ -107,14 +107,9 @@ void TfrmMain::FitZoomToScreen() {
     bool lowered = false;
     for (int i = 0; i < kWindowCount; ++i) {
         lowered = lowered || (in.present[i] && ZoomPercent[i] > zoom);
-        ZoomPercent[i] = std::min(ZoomPercent[i], zoom);
     }
-    if (lowered) {
-        // Shown, not chosen: the field's handler would set the target's zoom.
-        const auto onChange = std::exchange(cseZoom->OnChange, nullptr);
-        cseZoom->setValue(zoom);
-        cseZoom->OnChange = onChange;
-    }
+    // Shown, not chosen: the target's zoom is not set to it.
+    session_.lowerZoom(zoom, lowered);
 }
 
 void TfrmMain::MoveIntoScreen() {

@@ -60,10 +60,10 @@ void TfrmMain::MediaPlayerPlayStateChange(TMediaPlayer2* Sender, Playback OldSta
     session_.reportPlayState(w);
 }
 
-void TfrmMain::mnuControlRepeatClick(QObject* Sender) {
+void TfrmMain::mnuControlRepeatClick(int mode) {
     constexpr CommandId kRows[] = {CommandId::RepeatNone, CommandId::RepeatSingle,
                                    CommandId::RepeatAll, CommandId::RepeatRandom};
-    RunCommand(kRows[TagOf(Sender)], kAllWindows);
+    RunCommand(kRows[mode], kAllWindows);
 }
 
 void TfrmMain::SessionRepeatChanged(int mode) {
@@ -72,11 +72,10 @@ void TfrmMain::SessionRepeatChanged(int mode) {
     }
     btnRepeat->SetGlyph(imglstRepeatIcon.GetBitmap(mode));
     btnRepeat->setToolTip(QString::fromUtf8(kRepeatHints[mode]));
-    btnRepeat->Tag = (mode + 1) % 4;
 }
 
-void TfrmMain::mnuControlSoundSourceClick(QObject* Sender) {
-    RunCommand(CommandId::SoundSource, TagOf(Sender));
+void TfrmMain::mnuControlSoundSourceClick(int source) {
+    RunCommand(CommandId::SoundSource, source);
 }
 
 void TfrmMain::SessionSoundChanged(int source) {

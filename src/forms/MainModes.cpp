@@ -5,6 +5,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <utility>
+
 namespace velarion {
 
 namespace {
@@ -53,14 +55,6 @@ ControlArguments ModeArguments(bool four) {
 
 void TfrmMain::mnuControl4WindowModeClick(QObject*) {
     RunCommand(CommandId::Mode, kAllWindows, ModeArguments(session_.windowCount() != 4));
-    mnuControl4WindowMode->setChecked(session_.windowCount() == 4);
-}
-
-// The button is down already: refused, it springs back.
-void TfrmMain::btn4WindowClick(QObject*) {
-    if (!RunCommand(CommandId::Mode, kAllWindows, ModeArguments(btn4Window->Down())).empty()) {
-        btn4Window->SetDown(session_.windowCount() == 4);
-    }
 }
 
 void TfrmMain::showFourWindows(bool four) {
@@ -68,7 +62,6 @@ void TfrmMain::showFourWindows(bool four) {
     const bool samplerRan = SampleTimer() != 0;
     StopSampler();
 
-    btn4Window->SetDown(four);
     if (four) {
         for (int i = 2; i < kWindowCount; ++i) {
             if (Players[i] == nullptr) {
@@ -125,10 +118,12 @@ void TfrmMain::showFourWindows(bool four) {
 
     btnSel3->setVisible(four);
     btnSel4->setVisible(four);
+    pnlFrameCount->setVisible(four);
+    // The button shows the item's mark.
+    mnuControl4WindowMode->setChecked(four);
+    // Also in single full screen, whose tool bar switches the mode.
     FullScreenItems[3]->setEnabled(four);
     FullScreenItems[4]->setEnabled(four);
-    pnlFrameCount->setVisible(four);
-    mnuControl4WindowMode->setChecked(four);
     ShowLowerWindowItems(*this, four);
 
     if (samplerRan) {
@@ -138,11 +133,15 @@ void TfrmMain::showFourWindows(bool four) {
 }
 
 void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
-    if (mode < kScreenWindowed || mode > kScreenTileNoToolBar) {
-        return;
-    }
-    const bool four = btn4Window->Down();
+    ControlArguments arguments;
+    arguments.Set("mode", static_cast<int>(mode));
+    RunCommand(CommandId::FullScreen, window, arguments);
+}
 
+// Whoever chose it (a menu, a key), the window takes the screen mode.
+void TfrmMain::SessionScreenChanged(uint32_t previous) {
+    const uint32_t mode = ScreenMode;
+    const bool four = session_.windowCount() == 4;
     if (mode == kScreenWindowed) {
         dlgMainMenu->setVisible(true);
         tbSeekBar->setVisible(true);
@@ -153,14 +152,8 @@ void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
         sbStatusBar->setVisible(true);
         mnuControl4WindowMode->setEnabled(true);
         mnuControlZoom->setEnabled(true);
-        const bool enabled[5] = {false, true, true, four, four};
-        for (int k = 0; k < 5; ++k) {
-            FullScreenItems[k]->setEnabled(enabled[k]);
-            FullScreenItems[k]->setChecked(k == 0);
-        }
-        FullWindow = kNoWindow;
         MoveWindowTo(SavedRect.Left, SavedRect.Top);
-        ScreenMode = kScreenWindowed;
+        FullScreenRedraw();
         WindowRedraw();
         return;
     }
@@ -174,32 +167,58 @@ void TfrmMain::mnuControlFullScreenClick(uint32_t mode, int window) {
     }
     mnuControl4WindowMode->setEnabled(false);
     mnuControlZoom->setEnabled(false);
-    for (int k = 0; k < 5; ++k) {
-        FullScreenItems[k]->setEnabled(k == 0);
-        // One mode at a time: also when mode 2 goes on to a tiled mode.
-        FullScreenItems[k]->setChecked(static_cast<uint32_t>(k) + 1 == mode);
-    }
-    if (mode == kScreenSingle || mode == kScreenSingleNoToolBar) {
-        FullWindow = window;
-    }
     // Only the windowed rectangle is worth going back to.
-    if (ScreenMode == kScreenWindowed) {
+    if (previous == kScreenWindowed) {
         SavedRect = GetWindowRect();
     }
-    ScreenMode = mode;
+    FullScreenRedraw();
     WindowRedraw();
 }
 
-void TfrmMain::mnuControlZoomClick(QObject* Sender) {
-    cseZoom->setValue(TagOf(Sender));
+void TfrmMain::FullScreenRedraw() {
+    // In full screen only the way back is offered; one mode is checked at a
+    // time, also when mode 2 goes on to a tiled mode.
+    const bool windowed = ScreenMode == kScreenWindowed;
+    const bool four = session_.windowCount() == 4;
+    const bool enabled[5] = {!windowed, windowed, windowed, windowed && four, windowed && four};
+    for (int k = 0; k < 5; ++k) {
+        FullScreenItems[k]->setEnabled(enabled[k]);
+        FullScreenItems[k]->setChecked(static_cast<uint32_t>(k) + 1 == ScreenMode);
+    }
+    for (int w = 0; w < kWindowCount; ++w) {
+        PopupFullScreenSingleItems[w]->setEnabled(windowed);
+        PopupFullScreenSingleItems[w]->setChecked(ScreenMode == kScreenSingle);
+        PopupFullScreenNTSingleItems[w]->setEnabled(windowed);
+        PopupFullScreenNTSingleItems[w]->setChecked(ScreenMode == kScreenSingleNoToolBar);
+    }
+}
+
+namespace {
+
+ControlArguments ZoomArguments(int percent) {
+    ControlArguments arguments;
+    arguments.Set("percent", percent);
+    return arguments;
+}
+
+} // namespace
+
+// As chosen in the field: nothing where it shows that zoom already.
+void TfrmMain::mnuControlZoomClick(int percent) {
+    cseZoom->setValue(percent);
 }
 
 void TfrmMain::cseZoomChange(QObject*) {
-    const int v = cseZoom->Value();
-    for (int i = 0; i < kWindowCount; ++i) {
-        if (Target == kAllWindows || i == Target) {
-            ZoomPercent[i] = v;
-        }
+    RunCommand(CommandId::Zoom, Target, ZoomArguments(cseZoom->Value()));
+}
+
+// Whoever chose it, the field shows it (as typed, while it is typed).
+void TfrmMain::SessionZoomChanged() {
+    const QString shown = QString::number(session_.zoom());
+    if (cseZoom->text() != shown) {
+        const auto onChange = std::exchange(cseZoom->OnChange, nullptr);
+        cseZoom->setValue(session_.zoom());
+        cseZoom->OnChange = onChange;
     }
     WindowRedraw();
 }

@@ -74,14 +74,12 @@ void TfrmMain::tbSeekBarChange(QObject*) {
     session_.seek(Target, tbSeekBar->Position());
 }
 
-// The menu items turn the display over; the button is down already.
 void TfrmMain::mnuControlfpsViewClick(QObject*) {
-    btnfpsView->SetDown(!btnfpsView->Down());
-    btnfpsViewClick(btnfpsView);
+    RunCommand(CommandId::FrameRate, kAllWindows);
 }
 
-void TfrmMain::btnfpsViewClick(QObject*) {
-    const bool on = btnfpsView->Down();
+// The item's mark is the display's state; the button shows it.
+void TfrmMain::SessionFrameRateChanged(bool on) {
     mnuControlfpsView->setChecked(on);
     if (on) {
         StartSampler();

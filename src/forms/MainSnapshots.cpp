@@ -50,7 +50,7 @@ QImage WindowsAsShown(const TfrmMain& f) {
 
 } // namespace
 
-SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
+SnapshotResult TfrmMain::saveSnapshots(const QString& folder) {
     QString target = folder.isEmpty() ? SnapshotFolder : folder;
     if (target.isEmpty())
         target = DefaultSnapshotFolder();
@@ -110,7 +110,13 @@ SnapshotResult TfrmMain::SaveSnapshots(const QString& folder) {
 }
 
 void TfrmMain::mnuFileSnapshotClick(QObject*) {
-    const SnapshotResult result = SaveSnapshots({});
+    RunCommand(CommandId::Snapshot, kAllWindows);
+}
+
+// Whoever asked (a menu, the key, the control socket), the status bar says
+// what came of it.
+void TfrmMain::SessionSnapshotTaken() {
+    const SnapshotResult& result = session_.lastSnapshot();
     sbStatusBar->showMessage(result.ok ? QStringLiteral("%1 枚を %2 に保存しました")
                                              .arg(result.files.size())
                                              .arg(QFileInfo(result.files.first()).absolutePath())

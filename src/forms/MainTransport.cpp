@@ -23,8 +23,8 @@ std::string TfrmMain::RunCommand(CommandId id, int target, const ControlArgument
     return CommandOf(id).run(session_, target, arguments);
 }
 
-void TfrmMain::btnSelClick(QObject* Sender) {
-    RunCommand(CommandId::Select, TagOf(Sender));
+void TfrmMain::btnSelClick(int target) {
+    RunCommand(CommandId::Select, target);
 }
 
 void TfrmMain::SessionTargetChanged(int target) {
@@ -64,13 +64,12 @@ void TfrmMain::mnuControlFFClick(QObject*) {
     RunCommand(CommandId::FastForward, Target);
 }
 
-// The context menu acts on the window it was opened on.
-void TfrmMain::pmnuPlayPauseClick(QObject* Sender) {
-    RunCommand(CommandId::PlayOrPause, TagOf(Sender));
+void TfrmMain::pmnuPlayPauseClick(int w) {
+    RunCommand(CommandId::PlayOrPause, w);
 }
 
-void TfrmMain::pmnuStopClick(QObject* Sender) {
-    RunCommand(CommandId::Stop, TagOf(Sender));
+void TfrmMain::pmnuStopClick(int w) {
+    RunCommand(CommandId::Stop, w);
 }
 
 } // namespace velarion

@@ -256,9 +256,14 @@ public:
     // Per pair: Normal, Split, Difference, Flicker; the gains 1, 2, 4, 8.
     TMenuItem* CompareViewItems[2][4] = {};
     TMenuItem* CompareGainItems[2][4] = {};
-    // The context menu's, for the pair of the window it was opened on.
-    TMenuItem* PopupCompareViewItems[4] = {};
-    TMenuItem* PopupCompareGainItems[4] = {};
+    // The context menu's items of each window; it shows those of the window
+    // it opens on (the pmnu names above point at them).
+    TMenuItem* PopupPlayPauseItems[kWindowCount] = {};
+    TMenuItem* PopupStopItems[kWindowCount] = {};
+    TMenuItem* PopupOpenItems[kWindowCount] = {};
+    TMenuItem* PopupCloseItems[kWindowCount] = {};
+    TMenuItem* PopupFullScreenSingleItems[kWindowCount] = {};
+    TMenuItem* PopupFullScreenNTSingleItems[kWindowCount] = {};
 
     // The snapshot folder chosen in this run; empty: DefaultSnapshotFolder().
     QString SnapshotFolder;
@@ -316,7 +321,7 @@ public:
     // The command's row on the target with the socket's fields; "" when done,
     // else why not.
     std::string RunCommand(CommandId id, int target, const ControlArguments& arguments = {});
-    void btnSelClick(QObject* Sender);
+    void btnSelClick(int target);
     void mnuControlPlayClick(QObject* Sender);
     void mnuControlPauseClick(QObject* Sender);
     void mnuControlStopClick(QObject* Sender);
@@ -324,8 +329,9 @@ public:
     void mnuControlNextClick(QObject* Sender);
     void mnuControlRewClick(QObject* Sender);
     void mnuControlFFClick(QObject* Sender);
-    void pmnuPlayPauseClick(QObject* Sender);
-    void pmnuStopClick(QObject* Sender);
+    // The context menu's, on the window it opened on.
+    void pmnuPlayPauseClick(int w);
+    void pmnuStopClick(int w);
 
     // ---- Handlers: media events, display tick, sampler, repeat, sound.
     void MediaPlayerOpenStateChange(TMediaPlayer2* Sender, int OldState, int NewState);
@@ -333,23 +339,26 @@ public:
     void tmrTimerTimer(QObject* Sender);
     void tbSeekBarChange(QObject* Sender);
     void mnuControlfpsViewClick(QObject* Sender);
-    void btnfpsViewClick(QObject* Sender);
     void StartSampler();
     void StopSampler();
-    void mnuControlRepeatClick(QObject* Sender);
-    void mnuControlSoundSourceClick(QObject* Sender);
+    // kRepeatNone .. kRepeatRandom.
+    void mnuControlRepeatClick(int mode);
+    // A window, or kAllWindows.
+    void mnuControlSoundSourceClick(int source);
 
     // ---- Handlers: files.
-    void mnuFileOpenClick(QObject* Sender);
-    void mnuFileCloseClick(QObject* Sender);
+    void mnuFileOpenClick(int w);
+    void mnuFileCloseClick(int w);
     void OnWMDropFiles(const TDropFiles& Message);
 
     // ---- Handlers: window modes, full screen, zoom.
     void mnuControl4WindowModeClick(QObject* Sender);
-    void btn4WindowClick(QObject* Sender);
     // A screen mode; window is the one a single mode shows.
     void mnuControlFullScreenClick(uint32_t mode, int window);
-    void mnuControlZoomClick(QObject* Sender);
+    // The marks and the enabled state of the full-screen items, as the
+    // screen mode and the window mode are.
+    void FullScreenRedraw();
+    void mnuControlZoomClick(int percent);
     void cseZoomChange(QObject* Sender);
 
     // ---- Handlers: keyboard and mouse.
@@ -364,15 +373,15 @@ public:
     // ---- Compare views (the session keeps them). The marks and the
     // enabled state of the view items.
     void CompareViewRedraw();
-    // The context menu's items, for the pair of window w.
+    // The context menu shows the main menu's items of the pair of window w,
+    // as they are now.
     void PopupCompareRedraw(int w);
     // An item of pair 1 or 2 chose a view, or a gain (1, 2, 4, 8).
     void mnuOptionCompareClick(int pair, CompareView view);
     void mnuOptionCompareGainClick(int pair, int gain);
 
-    // ---- Snapshots: the picture of every open window at its source's size,
-    // and one of all windows as shown. An empty folder is SnapshotFolder.
-    SnapshotResult SaveSnapshots(const QString& folder);
+    // ---- Snapshots (saveSnapshots, of SessionWindows: an empty folder is
+    // SnapshotFolder).
     void mnuFileSnapshotClick(QObject* Sender);
     void mnuFileSnapshotFolderClick(QObject* Sender);
 
@@ -405,6 +414,7 @@ public:
     void freezePictures() override;
     void thawPictures() override;
     void showFourWindows(bool four) override;
+    SnapshotResult saveSnapshots(const QString& folder) override;
 
     // Every player takes its latest picture while none goes up: the next
     // paint of the window, or a grab of it, shows one set.
@@ -440,6 +450,10 @@ private:
     void SessionViewChanged(int pair);
     void SessionRepeatChanged(int mode);
     void SessionSoundChanged(int source);
+    void SessionScreenChanged(uint32_t previous);
+    void SessionFrameRateChanged(bool on);
+    void SessionZoomChanged();
+    void SessionSnapshotTaken();
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

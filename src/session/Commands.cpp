@@ -239,7 +239,7 @@ const std::vector<Command>& Commands() {
          TargetKind::Window,
          {},
          [](Session& s, int w, const A&) {
-             if (s.state().Opened[w] == 0)
+             if (!s.isOpen(w))
                  return "window " + std::to_string(w + 1) + " has no file open";
              s.close(w);
              return Done();
@@ -251,6 +251,82 @@ const std::vector<Command>& Commands() {
          TargetKind::Window,
          {{.name = "frames", .kind = K::Integer, .min = kMinDelay, .max = kMaxDelay}},
          [](Session& s, int w, const A& a) { return s.setDelay(w, a.Int("frames")); }},
+        // The window is the one a single mode shows.
+        {CommandId::FullScreen,
+         nullptr,
+         nullptr,
+         {},
+         TargetKind::Window,
+         {{.name = "mode", .kind = K::IntegerOf, .values = {1, 2, 3, 4, 5}}},
+         [](Session& s, int w, const A& a) {
+             return s.setScreenMode(static_cast<uint32_t>(a.Int("mode")), w);
+         }},
+        {CommandId::FullScreenToggle,
+         nullptr,
+         nullptr,
+         {{VK_RETURN, kAlt, C::Always}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) { return s.toggleFullScreen(t); }},
+        {CommandId::FrameRate,
+         nullptr,
+         "フレームレート表示(Fra&meRate)",
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) { return s.setFrameRateShown(!s.frameRateShown()); }},
+        {CommandId::Zoom,
+         nullptr,
+         nullptr,
+         {},
+         TargetKind::Target,
+         {{.name = "percent",
+           .kind = K::Integer,
+           .min = std::numeric_limits<int>::min(),
+           .max = std::numeric_limits<int>::max()}},
+         [](Session& s, int t, const A& a) { return s.setZoom(t, a.Int("percent")); }},
+        {CommandId::ZoomIn,
+         nullptr,
+         nullptr,
+         {{VK_ADD, kNone, C::Windowed}, {VK_OEM_PLUS, kShift, C::Windowed}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) { return s.stepZoom(t, kZoomStep); }},
+        {CommandId::ZoomOut,
+         nullptr,
+         nullptr,
+         {{VK_SUBTRACT, kNone, C::Windowed}, {VK_OEM_MINUS, kNone, C::Windowed}},
+         TargetKind::Target,
+         {},
+         [](Session& s, int t, const A&) { return s.stepZoom(t, -kZoomStep); }},
+        {CommandId::Snapshot,
+         "snapshot",
+         "スナップショット保存(Snap&shot)",
+         {{'S', kNone, C::Always}},
+         TargetKind::None,
+         {{.name = "folder", .kind = K::Text, .optional = true}},
+         [](Session& s, int, const A& a) {
+             return s.snapshot(a.Has("folder") ? QString::fromStdString(a.Text("folder"))
+                                               : QString());
+         }},
+        // What it answers is read by the socket; nothing changes.
+        {CommandId::Query,
+         "query",
+         nullptr,
+         {},
+         TargetKind::None,
+         {},
+         [](Session&, int, const A&) { return Done(); }},
+        {CommandId::Quit,
+         "quit",
+         nullptr,
+         {},
+         TargetKind::None,
+         {},
+         [](Session& s, int, const A&) {
+             s.quit();
+             return Done();
+         }},
     };
     return commands;
 }

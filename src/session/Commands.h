@@ -39,6 +39,15 @@ enum class CommandId {
     SoundSource,
     Close,
     Delay,
+    FullScreen,
+    FullScreenToggle,
+    FrameRate,
+    Zoom,
+    ZoomIn,
+    ZoomOut,
+    Snapshot,
+    Query,
+    Quit,
 };
 
 // What a command acts on, before its own fields: nothing, a target (a

@@ -1,8 +1,10 @@
 #include "Session.h"
 
 #include "FrameSamples.h"
+#include "KeyTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace velarion {
@@ -265,6 +267,73 @@ std::string Session::setSoundSource(int source) {
             p->setMute(!heard);
     }
     emit soundChanged(source);
+    return {};
+}
+
+std::string Session::setZoom(int target, int percent) {
+    for (int i = 0; i < kWindowCount; ++i)
+        if (target == kAllWindows || i == target)
+            state_.ZoomPercent[i] = percent;
+    zoom_ = percent;
+    emit zoomChanged();
+    return {};
+}
+
+std::string Session::stepZoom(int target, int step) {
+    const int next =
+        static_cast<int>(std::clamp<int64_t>(int64_t{zoom_} + step, kMinZoom, kMaxZoom));
+    return next == zoom_ ? std::string() : setZoom(target, next);
+}
+
+void Session::lowerZoom(int ceiling, bool shown) {
+    for (int i = 0; i < kWindowCount; ++i)
+        state_.ZoomPercent[i] = std::min(state_.ZoomPercent[i], ceiling);
+    if (shown) {
+        zoom_ = ceiling;
+        emit zoomChanged();
+    }
+}
+
+std::string Session::snapshot(const QString& folder) {
+    lastSnapshot_ = windows_->saveSnapshots(folder);
+    emit snapshotTaken();
+    return lastSnapshot_.ok || lastSnapshot_.unsettled ? std::string()
+                                                       : lastSnapshot_.error.toStdString();
+}
+
+void Session::quit() {
+    emit quitAsked();
+}
+
+std::string Session::setScreenMode(uint32_t mode, int window) {
+    if (mode < kScreenWindowed || mode > kScreenTileNoToolBar)
+        return "no such screen mode: " + std::to_string(mode);
+    const bool single = mode == kScreenSingle || mode == kScreenSingleNoToolBar;
+    if (single && player(window) == nullptr)
+        return "window " + std::to_string(window + 1) + " is not there";
+    const uint32_t previous = state_.ScreenMode;
+    if (mode == kScreenWindowed)
+        state_.FullWindow = kNoWindow;
+    else if (single)
+        state_.FullWindow = window;
+    state_.ScreenMode = mode;
+    emit screenChanged(previous);
+    return {};
+}
+
+std::string Session::toggleFullScreen(int target) {
+    if (state_.ScreenMode != kScreenWindowed)
+        return setScreenMode(kScreenWindowed, kNoWindow);
+    int w = FullScreenToggleWindow(target, state_.FirstOpened);
+    // FirstOpened may still name window 3 or 4 after they have gone.
+    if (player(w) == nullptr)
+        w = 0;
+    return setScreenMode(kScreenSingleNoToolBar, w);
+}
+
+std::string Session::setFrameRateShown(bool shown) {
+    frameRateShown_ = shown;
+    emit frameRateChanged(shown);
     return {};
 }
 

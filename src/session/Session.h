@@ -9,6 +9,7 @@
 #include "CompareView.h"
 #include "MeasuredPairs.h"
 #include "PairMeasurement.h"
+#include "Geometry.h"
 #include "Playlist.h"
 #include "WindowPlayer.h"
 #include "WindowState.h"
@@ -110,6 +111,38 @@ public:
     int soundSource() const { return soundSource_; }
     std::string setSoundSource(int source);
 
+    // ---- Zoom in percent: each window's (ZoomPercent), and the one the
+    // tool bar shows. "" when done, else why not.
+    int zoom() const { return zoom_; }
+    // The target's windows; with kAllWindows every window, there or not. As
+    // typed, not limited.
+    std::string setZoom(int target, int percent);
+    // The zoom shown, step on within kMinZoom..kMaxZoom, for the target;
+    // nothing where that leaves it as it is.
+    std::string stepZoom(int target, int step);
+    // No window larger than ceiling; the tool bar shows it where that
+    // lowered one (a medium too large for the screen).
+    void lowerZoom(int ceiling, bool shown);
+
+    // ---- The screen. "" when done, else why not. A screen mode
+    // (kScreenWindowed .. kScreenTileNoToolBar); window is the one a single
+    // mode shows.
+    std::string setScreenMode(uint32_t mode, int window);
+    // Back to the window, or the target alone on the full screen without a
+    // tool bar (with all windows targeted the lowest open one).
+    std::string toggleFullScreen(int target);
+    // The frame-rate labels follow the players.
+    bool frameRateShown() const { return frameRateShown_; }
+    std::string setFrameRateShown(bool shown);
+
+    // ---- Snapshots. "" when saved, or not yet: a window's frame is still
+    // on its way (lastSnapshot says which, and the files); else why not.
+    std::string snapshot(const QString& folder);
+    const SnapshotResult& lastSnapshot() const { return lastSnapshot_; }
+
+    // The program is asked to end, as File > Exit ends it.
+    void quit();
+
     // ---- Compare views of the pairs 1 (windows 1-2) and 2 (windows 3-4).
     struct PairView {
         CompareView View = CompareView::Normal;
@@ -163,6 +196,12 @@ signals:
     void viewChanged(int pair);
     void repeatChanged(int mode);
     void soundChanged(int source);
+    // previous: the screen mode it left.
+    void screenChanged(uint32_t previous);
+    void frameRateChanged(bool shown);
+    void zoomChanged();
+    void snapshotTaken();
+    void quitAsked();
     // The session moved the window's position.
     void positionChanged(int w);
     void playStateChanged(int w);
@@ -205,6 +244,9 @@ private:
     std::uint64_t measurings_ = 0;
     std::optional<PairMeasurement> measurements_[2];
     MeasuredPairs measuredPairs_;
+    bool frameRateShown_ = false;
+    int zoom_ = 100;
+    SnapshotResult lastSnapshot_;
 };
 
 } // namespace velarion

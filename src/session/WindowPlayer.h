@@ -5,8 +5,10 @@
 
 #include "CompareView.h"
 #include "Playback.h"
+#include "SnapshotResult.h"
 
 #include <QSize>
+#include <QString>
 
 #include <cstdint>
 #include <string>
@@ -61,6 +63,9 @@ public:
     virtual void thawPictures() = 0;
     // Windows 3 and 4 come (each with the entry it held) or go.
     virtual void showFourWindows(bool four) = 0;
+    // The picture of every open window at its source's size, and one of all
+    // windows as shown, into the folder (empty: the one chosen for them).
+    virtual SnapshotResult saveSnapshots(const QString& folder) = 0;
 };
 
 } // namespace velarion

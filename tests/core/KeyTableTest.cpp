@@ -5,39 +5,6 @@
 namespace velarion {
 namespace {
 
-using A = KeyAction;
-
-TEST(KeyTable, ExactModifierSetsAndConditions) {
-    const KeyContext windowed{1, false, false};
-    const KeyContext full{3, true, true};
-    const struct {
-        uint16_t key;
-        uint8_t shift;
-        KeyContext ctx;
-        KeyAction action;
-    } cases[] = {
-        {VK_ADD, 0, windowed, A::ZoomUp},
-        {VK_OEM_PLUS, kShift, windowed, A::ZoomUp},
-        {VK_OEM_PLUS, 0, windowed, A::None},
-        {VK_SUBTRACT, 0, windowed, A::ZoomDown},
-        {VK_OEM_MINUS, 0, windowed, A::ZoomDown},
-        {VK_ADD, 0, full, A::None},
-        {VK_OEM_MINUS, 0, full, A::None},
-        {VK_OEM_PLUS, kShift, KeyContext{2, false, false}, A::None},
-        {VK_RETURN, kAlt, windowed, A::FullScreenToggle},
-        {VK_RETURN, kAlt, full, A::FullScreenToggle},
-        {VK_RETURN, kAlt | kCtrl, windowed, A::None},
-        {VK_RETURN, 0, windowed, A::None},
-        {65, 0, windowed, A::None},
-        {'S', 0, full, A::Snapshot},
-        {'S', kCtrl, windowed, A::None},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(LookupKey(c.key, c.shift, c.ctx), c.action)
-            << "key " << c.key << " shift " << int{c.shift} << " mode " << c.ctx.screenMode;
-    }
-}
-
 TEST(KeyTable, FullScreenToggleWindow) {
     EXPECT_EQ(FullScreenToggleWindow(2, 0), 2);
     EXPECT_EQ(FullScreenToggleWindow(0, 1), 0);

@@ -7,6 +7,7 @@
 #include "OpenFixture.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -110,10 +111,7 @@ protected:
     std::string Set(int pair, CompareView view, int gain, double split) {
         return form.session().setView(pair, view, gain, split).toStdString();
     }
-    void Target(TSpeedButton* button) {
-        button->SetDown(true);
-        form.btnSelClick(button);
-    }
+    void Target(TSpeedButton* button) { button->click(); }
 
     // What the window last painted of player w, as it went to the screen.
     QImage OnScreen(int w) { return AreaOf(WindowOnScreen(form), *form.Players[w]); }
@@ -163,7 +161,7 @@ TEST_F(CompareMediaTest, SplitShowsTheLeftFrameLeftOfTheLineWhereTheMouseLetItGo
     };
     // From the context menu of window 1, at the line's first place, the middle.
     form.PopupCompareRedraw(0);
-    form.PopupCompareViewItems[1]->trigger();
+    form.pmnuCompare->menu()->actions()[1]->trigger();
     ASSERT_EQ(form.session().pairView(1).View, CompareView::Split);
     EXPECT_TRUE(RightShows(expected(6))) << ShownOnScreen(1);
     form.CompareViewRedraw();

@@ -113,6 +113,12 @@ struct Effect {
     int sound;
     bool open; // window 2
     int delay; // of window 2
+    uint32_t screen;
+    int fullWindow;
+    bool frameRate;
+    int zoom[2];
+    int zoomShown;
+    int snapshots; // taken since the start
     bool operator==(const Effect&) const = default;
 };
 
@@ -120,7 +126,7 @@ std::function<void(TfrmMain&)> Trigger(TMenuItem* TfrmMain::*item) {
     return [item](TfrmMain& f) { (f.*item)->trigger(); };
 }
 
-Effect EffectOn(const TfrmMain& f) {
+Effect EffectOn(const TfrmMain& f, int snapshots = 0) {
     const Session& s = f.session();
     return {{s.player(0)->position(), s.player(1)->position()},
             {s.player(0)->playState(), s.player(1)->playState()},
@@ -131,7 +137,13 @@ Effect EffectOn(const TfrmMain& f) {
             s.state().RepeatMode,
             s.soundSource(),
             s.isOpen(1),
-            s.state().DelayFrames[1]};
+            s.state().DelayFrames[1],
+            s.state().ScreenMode,
+            s.state().FullWindow,
+            s.frameRateShown(),
+            {s.state().ZoomPercent[0], s.state().ZoomPercent[1]},
+            s.zoom(),
+            snapshots};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -250,11 +262,19 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         std::function<TMenuItem*(TfrmMain&)> contextItem = {};
         // For a row the socket has not: a request of another with its effect.
         const char* alike = nullptr;
+        // What it changes shows in the session (query only reads; quit ends
+        // the program once the reply has gone, which the end-to-end test sees).
+        bool changes = true;
     };
     const auto button = [](auto TfrmMain::*member) {
         return [member](TfrmMain& form) -> QAbstractButton* { return form.*member; };
     };
     constexpr int kChosen = 1;
+    int snapshots = 0;
+    QObject::connect(&f.session(), &Session::snapshotTaken, &f, [&snapshots] { ++snapshots; });
+    // The menu and the key save where the socket is told to.
+    f.SnapshotFolder = QString::fromStdString(TempPath("snapshots"));
+    const std::string snapshotFields = R"(, "folder": ")" + TempPath("snapshots") + R"(")";
     const std::map<CommandId, Reach> reaches = {
         {CommandId::Play, {kMain, button(&TfrmMain::btnPlay), false, "", false, kChosen}},
         {CommandId::Pause, {kMain, button(&TfrmMain::btnPause), false, "", true, kChosen}},
@@ -285,7 +305,9 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           1,
           kRepeatNone,
           [](TfrmMain& f) { return f.CompareViewItems[0][1]; },
-          [](TfrmMain& f) { return f.PopupCompareViewItems[1]; }}},
+          [](TfrmMain& f) {
+              return qobject_cast<TMenuItem*>(f.pmnuCompare->menu()->actions()[1]);
+          }}},
         {CommandId::NextView,
          {kNoMenu,
           {},
@@ -328,9 +350,52 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
           0,
           kRepeatNone,
           [](TfrmMain& f) { return f.SoundSourceItems[0]; }}},
+        {CommandId::FullScreen,
+         {kNoMenu,
+          {},
+          false,
+          nullptr,
+          false,
+          1,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.FullScreenNTSingleItems[1]; },
+          [](TfrmMain& f) { return f.pmnuFullScreenNTSingle; }}},
+        // Alt+Enter shows the chosen window alone, as its single mode
+        // without a tool bar does.
+        {CommandId::FullScreenToggle,
+         {kNoMenu,
+          {},
+          true,
+          nullptr,
+          false,
+          kChosen,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.FullScreenNTSingleItems[1]; }}},
+        {CommandId::FrameRate,
+         {kMain | kContext, button(&TfrmMain::btnfpsView), false, nullptr, false, 0}},
+        // The field's menus set the field, which zooms the chosen window.
+        {CommandId::Zoom,
+         {kNoMenu,
+          {},
+          false,
+          nullptr,
+          false,
+          kChosen,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.mnuControlZoom150; },
+          [](TfrmMain& f) { return f.pmnuZoom150; }}},
+        {CommandId::ZoomIn, {kNoMenu, {}, true, nullptr, false, kChosen}},
+        {CommandId::ZoomOut, {kNoMenu, {}, true, nullptr, false, kChosen}},
+        {CommandId::Snapshot, {kMain, {}, true, snapshotFields.c_str(), false, 0}},
+        {CommandId::Query, {kNoMenu, {}, false, "", false, 0, kRepeatNone, {}, {}, nullptr, false}},
+        {CommandId::Quit, {kNoMenu, {}, false, "", false, 0, kRepeatNone, {}, {}, nullptr, false}},
     };
     const auto reset = [&](const Reach& r) {
+        snapshots = 0;
         Session& s = f.session();
+        s.setScreenMode(kScreenWindowed, kNoWindow);
+        s.setFrameRateShown(false);
+        s.setZoom(kAllWindows, 100);
         s.setRepeat(r.repeat);
         s.setMode(2);
         s.setView(1, CompareView::Normal, 1, -1);
@@ -358,6 +423,12 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         std::vector<std::pair<std::string, std::function<void()>>> inputs;
         std::vector<TMenuItem*> main =
             row.caption ? ItemsCaptioned(f.dlgMainMenu, row.caption) : std::vector<TMenuItem*>{};
+        // The context menu as opened on the window it acts on.
+        const int on = row.target == TargetKind::Pair   ? (r.window - 1) * 2
+                       : row.target == TargetKind::None ? 0
+                                                        : r.window;
+        f.OnWMParentNotify(on, Qt::RightButton, f.Players[on]->mapToGlobal(QPoint(5, 5)));
+        f.dlgPopupMenu->close();
         std::vector<TMenuItem*> context =
             row.caption ? ItemsCaptioned(f.dlgPopupMenu, row.caption) : std::vector<TMenuItem*>{};
         EXPECT_EQ(main.size(), (r.menus & kMain) ? 1u : 0u) << "its main menu item";
@@ -369,12 +440,7 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         for (TMenuItem* item : main)
             inputs.emplace_back("main menu", [item] { item->trigger(); });
         for (TMenuItem* item : context)
-            inputs.emplace_back("context menu", [item, &r, &row] {
-                // As opened on the window it acts on.
-                if (row.target != TargetKind::None)
-                    item->Tag = r.window;
-                item->trigger();
-            });
+            inputs.emplace_back("context menu", [item] { item->trigger(); });
         if (r.button)
             inputs.emplace_back("tool button", [&f, &r] { r.button(f)->click(); });
 
@@ -401,7 +467,7 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
             request += QByteArray(r.fields) + "}";
             inputs.emplace_back("socket", [this, request] {
                 const QByteArray reply = Ask(request);
-                EXPECT_TRUE(reply.startsWith(R"({"ok":true)")) << reply.constData();
+                EXPECT_TRUE(reply.contains(R"("ok":true)")) << reply.constData();
             });
         }
 
@@ -414,10 +480,12 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         for (const auto& [input, run] : inputs) {
             SCOPED_TRACE(input);
             reset(r);
-            const Effect before = EffectOn(f);
+            const Effect before = EffectOn(f, snapshots);
             run();
-            const Effect after = EffectOn(f);
-            EXPECT_NE(after, before) << "it did nothing";
+            const Effect after = EffectOn(f, snapshots);
+            if (r.changes) {
+                EXPECT_NE(after, before) << "it did nothing";
+            }
             if (!first)
                 first = after;
             EXPECT_EQ(after, *first) << "another effect than by " << inputs.front().first;

@@ -120,8 +120,7 @@ TEST_F(FilesTest, OpenAppendsTheLoadableFilesAndLoadsTheFirstNewEntry) {
     const std::string text = Text("notes.txt", "x");
     // From the context menu of the right-hand window.
     Choose({a_, TempPath("missing.mp4"), text, b_, c_});
-    form_->pmnuOpen->Tag = 1;
-    form_->pmnuOpen->trigger();
+    form_->PopupOpenItems[1]->trigger();
 
     EXPECT_EQ(dialogs_, 1);
     EXPECT_EQ(form_->Playlists[1], (Strings{x, y, a_, b_, c_}));

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <tuple>
 
 namespace velarion::test {
 namespace {
@@ -24,14 +25,23 @@ protected:
     bool MenuShown() const { return form_->dlgPopupMenu->isVisible(); }
     void CloseMenu() { form_->dlgPopupMenu->close(); }
 
-    void ExpectTaggedFor(int w) {
+    // The menu shows the items of window w, and the compare items of its pair.
+    void ExpectItemsOf(int w) {
         TfrmMain& f = *form_;
-        EXPECT_EQ(f.pmnuPlayPause->Tag, w);
-        EXPECT_EQ(f.pmnuStop->Tag, w);
-        EXPECT_EQ(f.pmnuOpen->Tag, w);
-        EXPECT_EQ(f.pmnuClose->Tag, w);
-        EXPECT_EQ(f.pmnuFullScreenSingle->Tag, w);
-        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, w);
+        const QList<QAction*> top = f.dlgPopupMenu->actions();
+        const QList<QAction*> screen = f.pmnuFullScreen->menu()->actions();
+        for (auto [shown, items, menu] :
+             {std::tuple{f.pmnuPlayPause, f.PopupPlayPauseItems, &top},
+              std::tuple{f.pmnuStop, f.PopupStopItems, &top},
+              std::tuple{f.pmnuOpen, f.PopupOpenItems, &top},
+              std::tuple{f.pmnuClose, f.PopupCloseItems, &top},
+              std::tuple{f.pmnuFullScreenSingle, f.PopupFullScreenSingleItems, &screen},
+              std::tuple{f.pmnuFullScreenNTSingle, f.PopupFullScreenNTSingleItems, &screen}}) {
+            EXPECT_EQ(shown, items[w]);
+            for (int other = 0; other < kWindowCount; ++other)
+                EXPECT_EQ(menu->contains(items[other]), other == w) << other;
+        }
+        EXPECT_EQ(f.pmnuCompare->menu()->actions().first(), f.CompareViewItems[w / 2][0]);
     }
 
     std::unique_ptr<TfrmMain> form_;
@@ -45,7 +55,7 @@ TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
     QTest::mousePress(f.MediaPlayer1, Qt::RightButton, {}, QPoint(20, 30));
     ASSERT_TRUE(MenuShown());
     EXPECT_EQ(f.dlgPopupMenu->pos(), f.MediaPlayer1->mapToGlobal(QPoint(20, 30)));
-    ExpectTaggedFor(1);
+    ExpectItemsOf(1);
     EXPECT_TRUE(f.pmnuPlayPause->isEnabled());
     EXPECT_TRUE(f.pmnuStop->isEnabled());
     EXPECT_TRUE(f.pmnuClose->isEnabled());
@@ -59,7 +69,7 @@ TEST_F(MouseTest, RightPressOnAPlayerOpensTheMenuOfThatWindow) {
     // A closed window: only opening is offered.
     QTest::mousePress(f.MediaPlayer0, Qt::RightButton, {}, QPoint(5, 5));
     ASSERT_TRUE(MenuShown());
-    ExpectTaggedFor(0);
+    ExpectItemsOf(0);
     EXPECT_FALSE(f.pmnuPlayPause->isEnabled());
     EXPECT_FALSE(f.pmnuStop->isEnabled());
     EXPECT_FALSE(f.pmnuClose->isEnabled());
@@ -146,8 +156,8 @@ TEST_F(MouseTest, MenuOffersWhatEachScreenModeAllows) {
         }
         QTest::mousePress(f.Players[c.window], Qt::RightButton, {}, QPoint(10, 10));
         ASSERT_TRUE(f.dlgPopupMenu->isVisible());
-        EXPECT_EQ(f.pmnuPlayPause->Tag, c.window);
-        EXPECT_EQ(f.pmnuFullScreenNTSingle->Tag, c.window);
+        EXPECT_EQ(f.pmnuPlayPause, f.PopupPlayPauseItems[c.window]);
+        EXPECT_EQ(f.pmnuFullScreenNTSingle, f.PopupFullScreenNTSingleItems[c.window]);
         TMenuItem* items[5] = {f.pmnuFullScreenOff, f.pmnuFullScreenSingle,
                                f.pmnuFullScreenNTSingle, f.pmnuFullScreenTile,
                                f.pmnuFullScreenNTTile};
@@ -174,7 +184,7 @@ TEST_F(MouseTest, InSingleFullScreenEveryClickNamesTheShownWindow) {
         SCOPED_TRACE(p.x());
         QTest::mousePress(shown, Qt::RightButton, {}, p);
         ASSERT_TRUE(MenuShown());
-        EXPECT_EQ(f.pmnuPlayPause->Tag, 1);
+        EXPECT_EQ(f.pmnuPlayPause, f.PopupPlayPauseItems[1]);
         CloseMenu();
     }
     // The context menu's way back restores the window.
@@ -216,7 +226,7 @@ TEST_F(MouseTest, StillPicturesPlayOnLeftClickAndOpenTheMenuOnRightRelease) {
         const int lowest =
             f.dlgPopupMenu->screen()->availableGeometry().bottom() + 1 - f.dlgPopupMenu->height();
         EXPECT_EQ(f.dlgPopupMenu->pos(), QPoint(asked.x(), std::min(asked.y(), lowest)));
-        ExpectTaggedFor(c.window);
+        ExpectItemsOf(c.window);
         EXPECT_TRUE(f.pmnuPlayPause->isEnabled());
         CloseMenu();
     }

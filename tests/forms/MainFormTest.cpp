@@ -14,8 +14,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <array>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace velarion::test {
 namespace {
@@ -25,210 +27,195 @@ struct ItemRow {
     TMenuItem* item;
     TMenuItem* parent; // null: top of the main menu or of a popup menu
     const char* caption;
-    int tag;
     bool checked;
     bool enabled;
     bool visible;
 };
 
-// A separator: no caption, tag 0, enabled, visible.
+// A separator: no caption, enabled, visible.
 #define BAR(x, parent)                                                                             \
-    { #x, f.x, f.parent, "", 0, false, true, true }
-#define ROW(x, parent, caption, tag, checked, enabled, visible)                                    \
-    { #x, f.x, parent, caption, tag, checked, enabled, visible }
+    { #x, f.x, f.parent, "", false, true, true }
+#define ROW(x, parent, caption, checked, enabled, visible)                                         \
+    { #x, f.x, parent, caption, checked, enabled, visible }
 
 // Transport commands are disabled once creation has found no open window.
 std::vector<ItemRow> MainMenuRows(TfrmMain& f) {
     return {
-        ROW(mnuFile, nullptr, "ファイル(&F)", 0, false, true, true),
-        ROW(mnuFileOpen, f.mnuFile, "開く(&Open)", 0, false, true, true),
-        ROW(mnuFileOpen0, f.mnuFileOpen, "左側(&1)...", 0, false, true, true),
-        ROW(mnuFileOpen1, f.mnuFileOpen, "右側(&2)...", 1, false, true, true),
-        ROW(mnuFileOpen2, f.mnuFileOpen, "左下(&3)...", 2, false, true, false),
-        ROW(mnuFileOpen3, f.mnuFileOpen, "右下(&4)...", 3, false, true, false),
-        ROW(mnuFileClose, f.mnuFile, "閉じる(&Close)", 0, false, true, true),
-        ROW(mnuFileClose0, f.mnuFileClose, "左側(&1)", 0, false, false, true),
-        ROW(mnuFileClose1, f.mnuFileClose, "右側(&2)", 1, false, false, true),
-        ROW(mnuFileClose2, f.mnuFileClose, "左下(&3)", 2, false, false, false),
-        ROW(mnuFileClose3, f.mnuFileClose, "右下(&4)", 3, false, false, false),
+        ROW(mnuFile, nullptr, "ファイル(&F)", false, true, true),
+        ROW(mnuFileOpen, f.mnuFile, "開く(&Open)", false, true, true),
+        ROW(mnuFileOpen0, f.mnuFileOpen, "左側(&1)...", false, true, true),
+        ROW(mnuFileOpen1, f.mnuFileOpen, "右側(&2)...", false, true, true),
+        ROW(mnuFileOpen2, f.mnuFileOpen, "左下(&3)...", false, true, false),
+        ROW(mnuFileOpen3, f.mnuFileOpen, "右下(&4)...", false, true, false),
+        ROW(mnuFileClose, f.mnuFile, "閉じる(&Close)", false, true, true),
+        ROW(mnuFileClose0, f.mnuFileClose, "左側(&1)", false, false, true),
+        ROW(mnuFileClose1, f.mnuFileClose, "右側(&2)", false, false, true),
+        ROW(mnuFileClose2, f.mnuFileClose, "左下(&3)", false, false, false),
+        ROW(mnuFileClose3, f.mnuFileClose, "右下(&4)", false, false, false),
         BAR(mnuFileBar2, mnuFile),
-        ROW(mnuFileSnapshot, f.mnuFile, "スナップショット保存(Snap&shot)", 0, false, true, true),
-        ROW(mnuFileSnapshotFolder, f.mnuFile, "スナップショットの保存先(Snapshot Fol&der)...", 0,
+        ROW(mnuFileSnapshot, f.mnuFile, "スナップショット保存(Snap&shot)", false, true, true),
+        ROW(mnuFileSnapshotFolder, f.mnuFile, "スナップショットの保存先(Snapshot Fol&der)...",
             false, true, true),
         BAR(mnuFileBar1, mnuFile),
-        ROW(mnuFileExit, f.mnuFile, "終了(E&xit)", 0, false, true, true),
-        ROW(mnuControl, nullptr, "コントロール(&C)", 0, false, true, true),
-        ROW(mnuControlPlay, f.mnuControl, "再生(&Play)", 0, false, false, true),
-        ROW(mnuControlPause, f.mnuControl, "一時停止(P&ause)", 0, false, false, true),
-        ROW(mnuControlStop, f.mnuControl, "停止(&Stop)", 0, false, false, true),
+        ROW(mnuFileExit, f.mnuFile, "終了(E&xit)", false, true, true),
+        ROW(mnuControl, nullptr, "コントロール(&C)", false, true, true),
+        ROW(mnuControlPlay, f.mnuControl, "再生(&Play)", false, false, true),
+        ROW(mnuControlPause, f.mnuControl, "一時停止(P&ause)", false, false, true),
+        ROW(mnuControlStop, f.mnuControl, "停止(&Stop)", false, false, true),
         BAR(mnuControlBar1, mnuControl),
-        ROW(mnuControlBefore, f.mnuControl, "手前のフレームへ(&Before)", 0, false, false, true),
-        ROW(mnuControlNext, f.mnuControl, "次のフレームへ(&Next)", 0, false, false, true),
+        ROW(mnuControlBefore, f.mnuControl, "手前のフレームへ(&Before)", false, false, true),
+        ROW(mnuControlNext, f.mnuControl, "次のフレームへ(&Next)", false, false, true),
         BAR(mnuControlBar2, mnuControl),
-        ROW(mnuControlRew, f.mnuControl, "巻き戻し(Re&wind)", 0, false, false, true),
-        ROW(mnuControlFF, f.mnuControl, "早送り(&FF)", 0, false, false, true),
+        ROW(mnuControlRew, f.mnuControl, "巻き戻し(Re&wind)", false, false, true),
+        ROW(mnuControlFF, f.mnuControl, "早送り(&FF)", false, false, true),
         BAR(mnuControlBar3, mnuControl),
-        ROW(mnuControlRepeat, f.mnuControl, "リピートモード(&Repeat)", 0, false, true, true),
-        ROW(mnuControlRepeatNone, f.mnuControlRepeat, "リピートなし(&None)", 0, true, true, true),
-        ROW(mnuControlRepeatSingle, f.mnuControlRepeat, "1曲リピート(&Repeat)", 1, false, true,
-            true),
-        ROW(mnuControlRepeatAll, f.mnuControlRepeat, "全曲リピート(&AllRepeat)", 2, false, true,
-            true),
-        ROW(mnuControlRepeatRandom, f.mnuControlRepeat, "ランダム再生(Ran&dom)", 3, false, true,
-            true),
+        ROW(mnuControlRepeat, f.mnuControl, "リピートモード(&Repeat)", false, true, true),
+        ROW(mnuControlRepeatNone, f.mnuControlRepeat, "リピートなし(&None)", true, true, true),
+        ROW(mnuControlRepeatSingle, f.mnuControlRepeat, "1曲リピート(&Repeat)", false, true, true),
+        ROW(mnuControlRepeatAll, f.mnuControlRepeat, "全曲リピート(&AllRepeat)", false, true, true),
+        ROW(mnuControlRepeatRandom, f.mnuControlRepeat, "ランダム再生(Ran&dom)", false, true, true),
         BAR(mnuControlBar4, mnuControl),
-        ROW(mnuControl4WindowMode, f.mnuControl, "4ウインドウモード(4&WindowMode)", 0, false, true,
+        ROW(mnuControl4WindowMode, f.mnuControl, "4ウインドウモード(4&WindowMode)", false, true,
             true),
         BAR(mnuControlBar5, mnuControl),
-        ROW(mnuControlfpsView, f.mnuControl, "フレームレート表示(Fra&meRate)", 0, false, true,
-            true),
+        ROW(mnuControlfpsView, f.mnuControl, "フレームレート表示(Fra&meRate)", false, true, true),
         BAR(mnuControlBar6, mnuControl),
-        ROW(mnuControlFullScreen, f.mnuControl, "フルスクリーン(&FullScreen)", 0, false, true,
-            true),
-        ROW(mnuControlFullScreenOff, f.mnuControlFullScreen, "切(&Off)", 0, true, false, true),
-        ROW(mnuControlFullScreenSingle, f.mnuControlFullScreen, "単独 - ツールバーあり(&Single)", 0,
+        ROW(mnuControlFullScreen, f.mnuControl, "フルスクリーン(&FullScreen)", false, true, true),
+        ROW(mnuControlFullScreenOff, f.mnuControlFullScreen, "切(&Off)", true, false, true),
+        ROW(mnuControlFullScreenSingle, f.mnuControlFullScreen, "単独 - ツールバーあり(&Single)",
             false, true, true),
-        ROW(mnuControlFullScreenSingle0, f.mnuControlFullScreenSingle, "左側(&1)", 0, false, true,
+        ROW(mnuControlFullScreenSingle0, f.mnuControlFullScreenSingle, "左側(&1)", false, true,
             true),
-        ROW(mnuControlFullScreenSingle1, f.mnuControlFullScreenSingle, "右側(&2)", 1, false, true,
+        ROW(mnuControlFullScreenSingle1, f.mnuControlFullScreenSingle, "右側(&2)", false, true,
             true),
-        ROW(mnuControlFullScreenSingle2, f.mnuControlFullScreenSingle, "左下(&3)", 2, false, true,
+        ROW(mnuControlFullScreenSingle2, f.mnuControlFullScreenSingle, "左下(&3)", false, true,
             false),
-        ROW(mnuControlFullScreenSingle3, f.mnuControlFullScreenSingle, "右下(&4)", 3, false, true,
+        ROW(mnuControlFullScreenSingle3, f.mnuControlFullScreenSingle, "右下(&4)", false, true,
             false),
         ROW(mnuControlFullScreenNTSingle, f.mnuControlFullScreen, "単独 - ツールバーなし(S&ingle)",
-            0, false, true, true),
-        ROW(mnuControlFullScreenNTSingle0, f.mnuControlFullScreenNTSingle, "左側(&1)", 0, false,
-            true, true),
-        ROW(mnuControlFullScreenNTSingle1, f.mnuControlFullScreenNTSingle, "右側(&2)", 1, false,
-            true, true),
-        ROW(mnuControlFullScreenNTSingle2, f.mnuControlFullScreenNTSingle, "左下(&3)", 2, false,
-            true, false),
-        ROW(mnuControlFullScreenNTSingle3, f.mnuControlFullScreenNTSingle, "右下(&4)", 3, false,
-            true, false),
-        ROW(mnuControlFullScreenTile, f.mnuControlFullScreen, "タイル状 - ツールバーあり(&Tile)", 0,
+            false, true, true),
+        ROW(mnuControlFullScreenNTSingle0, f.mnuControlFullScreenNTSingle, "左側(&1)", false, true,
+            true),
+        ROW(mnuControlFullScreenNTSingle1, f.mnuControlFullScreenNTSingle, "右側(&2)", false, true,
+            true),
+        ROW(mnuControlFullScreenNTSingle2, f.mnuControlFullScreenNTSingle, "左下(&3)", false, true,
+            false),
+        ROW(mnuControlFullScreenNTSingle3, f.mnuControlFullScreenNTSingle, "右下(&4)", false, true,
+            false),
+        ROW(mnuControlFullScreenTile, f.mnuControlFullScreen, "タイル状 - ツールバーあり(&Tile)",
             false, false, true),
         ROW(mnuControlFullScreenNTTile, f.mnuControlFullScreen, "タイル状 - ツールバーなし(Ti&le)",
-            0, false, false, true),
+            false, false, true),
         BAR(mnuControlBar7, mnuControl),
-        ROW(mnuControlZoom, f.mnuControl, "拡大/縮小(&Zoom)", 0, false, true, true),
-        ROW(mnuControlZoom050, f.mnuControlZoom, " 5&0%", 50, false, true, true),
-        ROW(mnuControlZoom100, f.mnuControlZoom, "&100%", 100, false, true, true),
-        ROW(mnuControlZoom150, f.mnuControlZoom, "1&50%", 150, false, true, true),
-        ROW(mnuControlZoom200, f.mnuControlZoom, "&200%", 200, false, true, true),
+        ROW(mnuControlZoom, f.mnuControl, "拡大/縮小(&Zoom)", false, true, true),
+        ROW(mnuControlZoom050, f.mnuControlZoom, " 5&0%", false, true, true),
+        ROW(mnuControlZoom100, f.mnuControlZoom, "&100%", false, true, true),
+        ROW(mnuControlZoom150, f.mnuControlZoom, "1&50%", false, true, true),
+        ROW(mnuControlZoom200, f.mnuControlZoom, "&200%", false, true, true),
         BAR(mnuControlBar8, mnuControl),
-        ROW(mnuControlSoundSource, f.mnuControl, "音声ソース選択(S&oundSource)", 0, false, true,
-            true),
-        ROW(mnuControlSoundSource4, f.mnuControlSoundSource, "ALL(&0)", 4, true, true, true),
-        ROW(mnuControlSoundSource0, f.mnuControlSoundSource, "左側(&1)", 0, false, false, true),
-        ROW(mnuControlSoundSource1, f.mnuControlSoundSource, "右側(&2)", 1, false, false, true),
-        ROW(mnuControlSoundSource2, f.mnuControlSoundSource, "左下(&3)", 2, false, false, false),
-        ROW(mnuControlSoundSource3, f.mnuControlSoundSource, "右下(&4)", 3, false, false, false),
-        ROW(mnuOption, nullptr, "オプション(&O)", 0, false, true, true),
-        ROW(mnuOptionPlayList, f.mnuOption, "プレイリスト(&PlayList)....", 0, false, true, true),
-        ROW(mnuOptionFrames, f.mnuOption, "再生時の遅延フレーム設定(&Frames)...", 0, false, true,
+        ROW(mnuControlSoundSource, f.mnuControl, "音声ソース選択(S&oundSource)", false, true, true),
+        ROW(mnuControlSoundSource4, f.mnuControlSoundSource, "ALL(&0)", true, true, true),
+        ROW(mnuControlSoundSource0, f.mnuControlSoundSource, "左側(&1)", false, false, true),
+        ROW(mnuControlSoundSource1, f.mnuControlSoundSource, "右側(&2)", false, false, true),
+        ROW(mnuControlSoundSource2, f.mnuControlSoundSource, "左下(&3)", false, false, false),
+        ROW(mnuControlSoundSource3, f.mnuControlSoundSource, "右下(&4)", false, false, false),
+        ROW(mnuOption, nullptr, "オプション(&O)", false, true, true),
+        ROW(mnuOptionPlayList, f.mnuOption, "プレイリスト(&PlayList)....", false, true, true),
+        ROW(mnuOptionFrames, f.mnuOption, "再生時の遅延フレーム設定(&Frames)...", false, true,
             true),
         // Without pictures to compare, only the normal view can be chosen.
         BAR(mnuOptionBar1, mnuOption),
-        ROW(mnuOptionCompare, f.mnuOption, "比較表示(&Compare)", 0, false, true, true),
-        ROW(mnuOptionCompare1, f.mnuOptionCompare, "ウインドウ1-2(&1)", 0, false, true, true),
-        ROW(CompareViewItems[0][0], f.mnuOptionCompare1, "通常表示(&Normal)", 0, true, true, true),
-        ROW(CompareViewItems[0][1], f.mnuOptionCompare1, "分割表示(&Split)", 0, false, false, true),
-        ROW(CompareViewItems[0][2], f.mnuOptionCompare1, "差分表示(&Difference)", 0, false, false,
+        ROW(mnuOptionCompare, f.mnuOption, "比較表示(&Compare)", false, true, true),
+        ROW(mnuOptionCompare1, f.mnuOptionCompare, "ウインドウ1-2(&1)", false, true, true),
+        ROW(CompareViewItems[0][0], f.mnuOptionCompare1, "通常表示(&Normal)", true, true, true),
+        ROW(CompareViewItems[0][1], f.mnuOptionCompare1, "分割表示(&Split)", false, false, true),
+        ROW(CompareViewItems[0][2], f.mnuOptionCompare1, "差分表示(&Difference)", false, false,
             true),
-        ROW(CompareViewItems[0][3], f.mnuOptionCompare1, "交互表示(F&licker)", 0, false, false,
-            true),
+        ROW(CompareViewItems[0][3], f.mnuOptionCompare1, "交互表示(F&licker)", false, false, true),
         BAR(mnuOptionCompareBar1, mnuOptionCompare1),
-        ROW(CompareGainItems[0][0], f.mnuOptionCompare1, "差分の倍率 1倍(&1)", 0, true, false,
+        ROW(CompareGainItems[0][0], f.mnuOptionCompare1, "差分の倍率 1倍(&1)", true, false, true),
+        ROW(CompareGainItems[0][1], f.mnuOptionCompare1, "差分の倍率 2倍(&2)", false, false, true),
+        ROW(CompareGainItems[0][2], f.mnuOptionCompare1, "差分の倍率 4倍(&4)", false, false, true),
+        ROW(CompareGainItems[0][3], f.mnuOptionCompare1, "差分の倍率 8倍(&8)", false, false, true),
+        ROW(mnuOptionCompare2, f.mnuOptionCompare, "ウインドウ3-4(&2)", false, true, false),
+        ROW(CompareViewItems[1][0], f.mnuOptionCompare2, "通常表示(&Normal)", true, true, true),
+        ROW(CompareViewItems[1][1], f.mnuOptionCompare2, "分割表示(&Split)", false, false, true),
+        ROW(CompareViewItems[1][2], f.mnuOptionCompare2, "差分表示(&Difference)", false, false,
             true),
-        ROW(CompareGainItems[0][1], f.mnuOptionCompare1, "差分の倍率 2倍(&2)", 0, false, false,
-            true),
-        ROW(CompareGainItems[0][2], f.mnuOptionCompare1, "差分の倍率 4倍(&4)", 0, false, false,
-            true),
-        ROW(CompareGainItems[0][3], f.mnuOptionCompare1, "差分の倍率 8倍(&8)", 0, false, false,
-            true),
-        ROW(mnuOptionCompare2, f.mnuOptionCompare, "ウインドウ3-4(&2)", 0, false, true, false),
-        ROW(CompareViewItems[1][0], f.mnuOptionCompare2, "通常表示(&Normal)", 0, true, true, true),
-        ROW(CompareViewItems[1][1], f.mnuOptionCompare2, "分割表示(&Split)", 0, false, false, true),
-        ROW(CompareViewItems[1][2], f.mnuOptionCompare2, "差分表示(&Difference)", 0, false, false,
-            true),
-        ROW(CompareViewItems[1][3], f.mnuOptionCompare2, "交互表示(F&licker)", 0, false, false,
-            true),
+        ROW(CompareViewItems[1][3], f.mnuOptionCompare2, "交互表示(F&licker)", false, false, true),
         BAR(mnuOptionCompareBar2, mnuOptionCompare2),
-        ROW(CompareGainItems[1][0], f.mnuOptionCompare2, "差分の倍率 1倍(&1)", 0, true, false,
-            true),
-        ROW(CompareGainItems[1][1], f.mnuOptionCompare2, "差分の倍率 2倍(&2)", 0, false, false,
-            true),
-        ROW(CompareGainItems[1][2], f.mnuOptionCompare2, "差分の倍率 4倍(&4)", 0, false, false,
-            true),
-        ROW(CompareGainItems[1][3], f.mnuOptionCompare2, "差分の倍率 8倍(&8)", 0, false, false,
-            true),
-        ROW(mnuHelp, nullptr, "ヘルプ(&H)", 0, false, true, true),
-        ROW(mnuHelpAbout, f.mnuHelp, "バージョン情報(&About)...", 0, false, true, true),
+        ROW(CompareGainItems[1][0], f.mnuOptionCompare2, "差分の倍率 1倍(&1)", true, false, true),
+        ROW(CompareGainItems[1][1], f.mnuOptionCompare2, "差分の倍率 2倍(&2)", false, false, true),
+        ROW(CompareGainItems[1][2], f.mnuOptionCompare2, "差分の倍率 4倍(&4)", false, false, true),
+        ROW(CompareGainItems[1][3], f.mnuOptionCompare2, "差分の倍率 8倍(&8)", false, false, true),
+        ROW(mnuHelp, nullptr, "ヘルプ(&H)", false, true, true),
+        ROW(mnuHelpAbout, f.mnuHelp, "バージョン情報(&About)...", false, true, true),
     };
 }
 
 std::vector<ItemRow> PopupMenuRows(TfrmMain& f) {
     return {
-        ROW(pmnuPlayPause, nullptr, "再生/一時停止(&Play/Pause)", 0, false, true, true),
-        ROW(pmnuStop, nullptr, "停止(&Stop)", 0, false, true, true),
-        {"pmnuBar1", f.pmnuBar1, nullptr, "", 0, false, true, true},
-        ROW(pmnuOpen, nullptr, "開く(&Open)...", 0, false, true, true),
-        ROW(pmnuClose, nullptr, "閉じる(&Close)", 0, false, true, true),
-        {"pmnuBar2", f.pmnuBar2, nullptr, "", 0, false, true, true},
-        ROW(pmnuRepeat, nullptr, "リピートモード(&Repeat)", 0, false, true, true),
-        ROW(pmnuRepeatNone, f.pmnuRepeat, "リピートなし(&None)", 0, true, true, true),
-        ROW(pmnuRepeatSingle, f.pmnuRepeat, "1曲リピート(&Repeat)", 1, false, true, true),
-        ROW(pmnuRepeatAll, f.pmnuRepeat, "全曲リピート(&AllRepeat)", 2, false, true, true),
-        ROW(pmnuRepeatRandom, f.pmnuRepeat, "ランダム再生(Ran&dom)", 3, false, true, true),
-        {"pmnuBar3", f.pmnuBar3, nullptr, "", 0, false, true, true},
-        ROW(pmnu4WindowMode, nullptr, "4ウインドウモード(4&WindowMode)", 0, false, true, true),
-        {"pmnuBar4", f.pmnuBar4, nullptr, "", 0, false, true, true},
-        ROW(pmnufpsView, nullptr, "フレームレート表示(Fra&meRate)", 0, false, true, true),
-        {"pmnuBar5", f.pmnuBar5, nullptr, "", 0, false, true, true},
-        ROW(pmnuFullScreen, nullptr, "フルスクリーン(&FullScreen)", 0, false, true, true),
-        ROW(pmnuFullScreenOff, f.pmnuFullScreen, "切(&Off)", 0, false, true, true),
-        ROW(pmnuFullScreenSingle, f.pmnuFullScreen, "単独 - ツールバーあり(&Single)", 0, false,
-            true, true),
-        ROW(pmnuFullScreenNTSingle, f.pmnuFullScreen, "単独 - ツールバーなし(S&ingle)", 0, false,
-            true, true),
-        ROW(pmnuFullScreenTile, f.pmnuFullScreen, "タイル状 - ツールバーあり(&Tile)", 0, false,
-            true, true),
-        ROW(pmnuFullScreenNTTile, f.pmnuFullScreen, "タイル状 - ツールバーなし(Ti&le)", 0, false,
-            true, true),
-        {"pmnuBar6", f.pmnuBar6, nullptr, "", 0, false, true, true},
-        ROW(pmnuZoom, nullptr, "拡大/縮小(&Zoom)", 0, false, true, true),
-        ROW(pmnuZoom050, f.pmnuZoom, " 5&0%", 50, false, true, true),
-        ROW(pmnuZoom100, f.pmnuZoom, "&100%", 100, false, true, true),
-        ROW(pmnuZoom150, f.pmnuZoom, "1&50%", 150, false, true, true),
-        ROW(pmnuZoom200, f.pmnuZoom, "&200%", 200, false, true, true),
-        {"pmnuBar7", f.pmnuBar7, nullptr, "", 0, false, true, true},
-        ROW(pmnuControlSoundSource, nullptr, "音声ソース選択(S&oundSource)", 0, false, true, true),
-        ROW(pmnuControlSoundSource4, f.pmnuControlSoundSource, "ALL(&0)", 4, true, true, true),
-        ROW(pmnuControlSoundSource0, f.pmnuControlSoundSource, "左側(&1)", 0, false, false, true),
-        ROW(pmnuControlSoundSource1, f.pmnuControlSoundSource, "右側(&2)", 1, false, false, true),
-        ROW(pmnuControlSoundSource2, f.pmnuControlSoundSource, "左下(&3)", 2, false, false, false),
-        ROW(pmnuControlSoundSource3, f.pmnuControlSoundSource, "右下(&4)", 3, false, false, false),
-        {"pmnuBar8", f.pmnuBar8, nullptr, "", 0, false, true, true},
-        ROW(pmnuCompare, nullptr, "比較表示(&Compare)", 0, false, true, true),
-        ROW(PopupCompareViewItems[0], f.pmnuCompare, "通常表示(&Normal)", 0, true, true, true),
-        ROW(PopupCompareViewItems[1], f.pmnuCompare, "分割表示(&Split)", 0, false, true, true),
-        ROW(PopupCompareViewItems[2], f.pmnuCompare, "差分表示(&Difference)", 0, false, true, true),
-        ROW(PopupCompareViewItems[3], f.pmnuCompare, "交互表示(F&licker)", 0, false, true, true),
-        {"pmnuCompareBar1", f.pmnuCompareBar1, f.pmnuCompare, "", 0, false, true, true},
-        ROW(PopupCompareGainItems[0], f.pmnuCompare, "差分の倍率 1倍(&1)", 0, true, true, true),
-        ROW(PopupCompareGainItems[1], f.pmnuCompare, "差分の倍率 2倍(&2)", 0, false, true, true),
-        ROW(PopupCompareGainItems[2], f.pmnuCompare, "差分の倍率 4倍(&4)", 0, false, true, true),
-        ROW(PopupCompareGainItems[3], f.pmnuCompare, "差分の倍率 8倍(&8)", 0, false, true, true),
+        ROW(pmnuPlayPause, nullptr, "再生/一時停止(&Play/Pause)", false, true, true),
+        ROW(pmnuStop, nullptr, "停止(&Stop)", false, true, true),
+        {"pmnuBar1", f.pmnuBar1, nullptr, "", false, true, true},
+        ROW(pmnuOpen, nullptr, "開く(&Open)...", false, true, true),
+        ROW(pmnuClose, nullptr, "閉じる(&Close)", false, true, true),
+        {"pmnuBar2", f.pmnuBar2, nullptr, "", false, true, true},
+        ROW(pmnuRepeat, nullptr, "リピートモード(&Repeat)", false, true, true),
+        ROW(pmnuRepeatNone, f.pmnuRepeat, "リピートなし(&None)", true, true, true),
+        ROW(pmnuRepeatSingle, f.pmnuRepeat, "1曲リピート(&Repeat)", false, true, true),
+        ROW(pmnuRepeatAll, f.pmnuRepeat, "全曲リピート(&AllRepeat)", false, true, true),
+        ROW(pmnuRepeatRandom, f.pmnuRepeat, "ランダム再生(Ran&dom)", false, true, true),
+        {"pmnuBar3", f.pmnuBar3, nullptr, "", false, true, true},
+        ROW(pmnu4WindowMode, nullptr, "4ウインドウモード(4&WindowMode)", false, true, true),
+        {"pmnuBar4", f.pmnuBar4, nullptr, "", false, true, true},
+        ROW(pmnufpsView, nullptr, "フレームレート表示(Fra&meRate)", false, true, true),
+        {"pmnuBar5", f.pmnuBar5, nullptr, "", false, true, true},
+        ROW(pmnuFullScreen, nullptr, "フルスクリーン(&FullScreen)", false, true, true),
+        // Off and the tiled modes are the main menu's items.
+        ROW(pmnuFullScreenOff, f.pmnuFullScreen, "切(&Off)", true, false, true),
+        ROW(pmnuFullScreenSingle, f.pmnuFullScreen, "単独 - ツールバーあり(&Single)", false, true,
+            true),
+        ROW(pmnuFullScreenNTSingle, f.pmnuFullScreen, "単独 - ツールバーなし(S&ingle)", false, true,
+            true),
+        ROW(pmnuFullScreenTile, f.pmnuFullScreen, "タイル状 - ツールバーあり(&Tile)", false, false,
+            true),
+        ROW(pmnuFullScreenNTTile, f.pmnuFullScreen, "タイル状 - ツールバーなし(Ti&le)", false,
+            false, true),
+        {"pmnuBar6", f.pmnuBar6, nullptr, "", false, true, true},
+        ROW(pmnuZoom, nullptr, "拡大/縮小(&Zoom)", false, true, true),
+        ROW(pmnuZoom050, f.pmnuZoom, " 5&0%", false, true, true),
+        ROW(pmnuZoom100, f.pmnuZoom, "&100%", false, true, true),
+        ROW(pmnuZoom150, f.pmnuZoom, "1&50%", false, true, true),
+        ROW(pmnuZoom200, f.pmnuZoom, "&200%", false, true, true),
+        {"pmnuBar7", f.pmnuBar7, nullptr, "", false, true, true},
+        ROW(pmnuControlSoundSource, nullptr, "音声ソース選択(S&oundSource)", false, true, true),
+        ROW(pmnuControlSoundSource4, f.pmnuControlSoundSource, "ALL(&0)", true, true, true),
+        ROW(pmnuControlSoundSource0, f.pmnuControlSoundSource, "左側(&1)", false, false, true),
+        ROW(pmnuControlSoundSource1, f.pmnuControlSoundSource, "右側(&2)", false, false, true),
+        ROW(pmnuControlSoundSource2, f.pmnuControlSoundSource, "左下(&3)", false, false, false),
+        ROW(pmnuControlSoundSource3, f.pmnuControlSoundSource, "右下(&4)", false, false, false),
+        {"pmnuBar8", f.pmnuBar8, nullptr, "", false, true, true},
+        ROW(pmnuCompare, nullptr, "比較表示(&Compare)", false, true, true),
+        // The main menu's items of pair 1, as they start there.
+        ROW(CompareViewItems[0][0], f.pmnuCompare, "通常表示(&Normal)", true, true, true),
+        ROW(CompareViewItems[0][1], f.pmnuCompare, "分割表示(&Split)", false, false, true),
+        ROW(CompareViewItems[0][2], f.pmnuCompare, "差分表示(&Difference)", false, false, true),
+        ROW(CompareViewItems[0][3], f.pmnuCompare, "交互表示(F&licker)", false, false, true),
+        {"pmnuCompareBar1", f.pmnuCompareBar1, f.pmnuCompare, "", false, true, true},
+        ROW(CompareGainItems[0][0], f.pmnuCompare, "差分の倍率 1倍(&1)", true, false, true),
+        ROW(CompareGainItems[0][1], f.pmnuCompare, "差分の倍率 2倍(&2)", false, false, true),
+        ROW(CompareGainItems[0][2], f.pmnuCompare, "差分の倍率 4倍(&4)", false, false, true),
+        ROW(CompareGainItems[0][3], f.pmnuCompare, "差分の倍率 8倍(&8)", false, false, true),
     };
 }
 
 std::vector<ItemRow> ZoomMenuRows(TfrmMain& f) {
     return {
-        ROW(pmnuZoom050A, nullptr, " 5&0%", 50, false, true, true),
-        ROW(pmnuZoom100A, nullptr, "&100%", 100, false, true, true),
-        ROW(pmnuZoom150A, nullptr, "1&50%", 150, false, true, true),
-        ROW(pmnuZoom200A, nullptr, "&200%", 200, false, true, true),
+        ROW(pmnuZoom050A, nullptr, " 5&0%", false, true, true),
+        ROW(pmnuZoom100A, nullptr, "&100%", false, true, true),
+        ROW(pmnuZoom150A, nullptr, "1&50%", false, true, true),
+        ROW(pmnuZoom200A, nullptr, "&200%", false, true, true),
     };
 }
 
@@ -242,7 +229,6 @@ void ExpectItems(const std::vector<ItemRow>& rows, const QList<QAction*>& top) {
         SCOPED_TRACE(row.name);
         ASSERT_NE(row.item, nullptr);
         EXPECT_EQ(row.item->text().toStdString(), row.caption);
-        EXPECT_EQ(row.item->Tag, row.tag);
         EXPECT_EQ(row.item->isChecked(), row.checked);
         EXPECT_EQ(row.item->isVisible(), row.visible);
         // A hidden QAction reads as disabled; its own state shows once shown.
@@ -268,7 +254,7 @@ void ExpectItems(const std::vector<ItemRow>& rows, const QList<QAction*>& top) {
     }
 }
 
-TEST_F(MainWindowTest, EveryMenuItemStartsWithItsCaptionTagAndState) {
+TEST_F(MainWindowTest, EveryMenuItemStartsWithItsCaptionAndState) {
     auto form = MakeForm();
     {
         SCOPED_TRACE("main menu");
@@ -301,33 +287,32 @@ struct ButtonRow {
     QRect place;
     const char* text; // caption of a speed button, "" for a glyph button
     const char* hint;
-    int tag;
     bool down;
     bool enabled;
     bool visible;
 };
 
-TEST_F(MainWindowTest, EveryButtonStartsAtItsPlaceWithItsHintTagAndState) {
+TEST_F(MainWindowTest, EveryButtonStartsAtItsPlaceWithItsHintAndState) {
     auto form = MakeForm();
     TfrmMain& f = *form;
 #define ROW(x, ...)                                                                                \
     { #x, f.x, __VA_ARGS__ }
     const ButtonRow rows[] = {
-        ROW(btnPlay, {0, 0, 25, 25}, "", "再生", 0, false, false, true),
-        ROW(btnPause, {25, 0, 25, 25}, "", "一時停止", 0, false, false, true),
-        ROW(btnStop, {50, 0, 24, 25}, "", "停止", 0, false, false, true),
-        ROW(btnBeforeFrame, {80, 0, 25, 25}, "", "コマ戻し", 0, false, false, true),
-        ROW(btnRewToTop, {105, 0, 25, 25}, "", "巻き戻し", 0, false, false, true),
-        ROW(btnFFToFin, {130, 0, 25, 25}, "", "早送り", 0, false, false, true),
-        ROW(btnNextFrame, {155, 0, 25, 25}, "", "コマ送り", 0, false, false, true),
-        ROW(btnRepeat, {185, 0, 25, 25}, "", "リピートなし", 1, false, true, true),
-        ROW(btn4Window, {210, 0, 25, 25}, "2/4", "4ウインドウモード On/Off", 0, false, true, true),
-        ROW(btnfpsView, {235, 0, 25, 25}, "fps", "フレームレート表示 On/Off", 0, false, true, true),
-        ROW(btnSelAll, {265, 0, 20, 34}, "All", "制御対象ウインドウ", 4, true, true, true),
-        ROW(btnSel1, {285, 0, 20, 34}, "1", "制御対象ウインドウ", 0, false, true, true),
-        ROW(btnSel2, {305, 0, 20, 34}, "2", "制御対象ウインドウ", 1, false, true, true),
-        ROW(btnSel3, {285, 17, 20, 17}, "3", "制御対象ウインドウ", 2, false, true, false),
-        ROW(btnSel4, {305, 17, 20, 17}, "4", "制御対象ウインドウ", 3, false, true, false),
+        ROW(btnPlay, {0, 0, 25, 25}, "", "再生", false, false, true),
+        ROW(btnPause, {25, 0, 25, 25}, "", "一時停止", false, false, true),
+        ROW(btnStop, {50, 0, 24, 25}, "", "停止", false, false, true),
+        ROW(btnBeforeFrame, {80, 0, 25, 25}, "", "コマ戻し", false, false, true),
+        ROW(btnRewToTop, {105, 0, 25, 25}, "", "巻き戻し", false, false, true),
+        ROW(btnFFToFin, {130, 0, 25, 25}, "", "早送り", false, false, true),
+        ROW(btnNextFrame, {155, 0, 25, 25}, "", "コマ送り", false, false, true),
+        ROW(btnRepeat, {185, 0, 25, 25}, "", "リピートなし", false, true, true),
+        ROW(btn4Window, {210, 0, 25, 25}, "2/4", "4ウインドウモード On/Off", false, true, true),
+        ROW(btnfpsView, {235, 0, 25, 25}, "fps", "フレームレート表示 On/Off", false, true, true),
+        ROW(btnSelAll, {265, 0, 20, 34}, "All", "制御対象ウインドウ", true, true, true),
+        ROW(btnSel1, {285, 0, 20, 34}, "1", "制御対象ウインドウ", false, true, true),
+        ROW(btnSel2, {305, 0, 20, 34}, "2", "制御対象ウインドウ", false, true, true),
+        ROW(btnSel3, {285, 17, 20, 17}, "3", "制御対象ウインドウ", false, true, false),
+        ROW(btnSel4, {305, 17, 20, 17}, "4", "制御対象ウインドウ", false, true, false),
     };
 #undef ROW
     for (const ButtonRow& row : rows) {
@@ -336,7 +321,6 @@ TEST_F(MainWindowTest, EveryButtonStartsAtItsPlaceWithItsHintTagAndState) {
         EXPECT_EQ(row.button->geometry(), row.place);
         EXPECT_EQ(row.button->text().toStdString(), row.text);
         EXPECT_EQ(row.button->toolTip().toStdString(), row.hint);
-        EXPECT_EQ(TagOf(row.button), row.tag);
         EXPECT_EQ(row.button->isChecked(), row.down);
         EXPECT_EQ(row.button->isEnabled(), row.enabled);
         EXPECT_EQ(row.button->isVisibleTo(&f), row.visible);
@@ -455,10 +439,34 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
         EXPECT_EQ(f.NowFrameLabels[i], now[i]);
         EXPECT_EQ(f.MaxFrameLabels[i], max[i]);
         EXPECT_EQ(f.FrameRateLabels[i], rate[i]);
-        for (TMenuItem* const* row : {f.FileOpenItems, f.FileCloseItems, f.FullScreenSingleItems,
-                                      f.FullScreenNTSingleItems, f.SoundSourceItems}) {
-            ASSERT_NE(row[i], nullptr);
-            EXPECT_EQ(row[i]->Tag % 10, i);
+    }
+    const std::pair<TMenuItem* const*, std::array<TMenuItem*, 4>> arrays[] = {
+        {f.FileOpenItems, {f.mnuFileOpen0, f.mnuFileOpen1, f.mnuFileOpen2, f.mnuFileOpen3}},
+        {f.FileCloseItems, {f.mnuFileClose0, f.mnuFileClose1, f.mnuFileClose2, f.mnuFileClose3}},
+        {f.FullScreenSingleItems,
+         {f.mnuControlFullScreenSingle0, f.mnuControlFullScreenSingle1,
+          f.mnuControlFullScreenSingle2, f.mnuControlFullScreenSingle3}},
+        {f.FullScreenNTSingleItems,
+         {f.mnuControlFullScreenNTSingle0, f.mnuControlFullScreenNTSingle1,
+          f.mnuControlFullScreenNTSingle2, f.mnuControlFullScreenNTSingle3}},
+        {f.SoundSourceItems,
+         {f.mnuControlSoundSource0, f.mnuControlSoundSource1, f.mnuControlSoundSource2,
+          f.mnuControlSoundSource3}},
+        // The context menu shows window 1's until it opens on another.
+        {f.PopupPlayPauseItems, {f.pmnuPlayPause, nullptr, nullptr, nullptr}},
+        {f.PopupStopItems, {f.pmnuStop, nullptr, nullptr, nullptr}},
+        {f.PopupOpenItems, {f.pmnuOpen, nullptr, nullptr, nullptr}},
+        {f.PopupCloseItems, {f.pmnuClose, nullptr, nullptr, nullptr}},
+        {f.PopupFullScreenSingleItems, {f.pmnuFullScreenSingle, nullptr, nullptr, nullptr}},
+        {f.PopupFullScreenNTSingleItems, {f.pmnuFullScreenNTSingle, nullptr, nullptr, nullptr}},
+    };
+    for (const auto& [items, named] : arrays) {
+        for (int i = 0; i < kWindowCount; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(items[i], nullptr);
+            if (named[i] != nullptr) {
+                EXPECT_EQ(items[i], named[i]);
+            }
         }
     }
     EXPECT_EQ(f.FileOpenItems[4], nullptr);
@@ -490,8 +498,10 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
     // The context menu's repeat items are the main menu's.
     TMenuItem* popupRepeat[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
                                 f.pmnuRepeatRandom};
+    TMenuItem* repeat[] = {f.mnuControlRepeatNone, f.mnuControlRepeatSingle, f.mnuControlRepeatAll,
+                           f.mnuControlRepeatRandom};
     for (int mode = 0; mode < 4; ++mode) {
-        EXPECT_EQ(f.RepeatItems[mode]->Tag, mode);
+        EXPECT_EQ(f.RepeatItems[mode], repeat[mode]);
         EXPECT_EQ(popupRepeat[mode], f.RepeatItems[mode]);
     }
     EXPECT_EQ(f.Players[0], f.MediaPlayer0);
@@ -501,6 +511,57 @@ TEST_F(MainWindowTest, ControlArraysNameTheControlsOfEachWindow) {
     EXPECT_EQ(f.Images[0], f.imgImage0);
     EXPECT_EQ(f.Images[1], f.imgImage1);
     EXPECT_EQ(f.Images[2], nullptr);
+}
+
+// What each item of a control array stands for, as choosing it shows: its
+// window, its source, its mode or its zoom.
+TEST_F(MainWindowTest, EachItemOfAControlArrayActsOnWhatItStandsFor) {
+    auto form = MakeForm();
+    TfrmMain& f = *form;
+    f.btn4Window->click();
+    for (int w = 0; w < kWindowCount; ++w) {
+        OpenIn(f, w, AddMedium("w" + std::to_string(w) + ".mp4", {100, 320, 240}));
+    }
+    const Session& s = f.session();
+    for (int source = 0; source <= kAllWindows; ++source) {
+        f.SoundSourceItems[source]->trigger();
+        EXPECT_EQ(s.soundSource(), source);
+    }
+    for (int mode = 0; mode < 4; ++mode) {
+        f.RepeatItems[mode]->trigger();
+        EXPECT_EQ(s.state().RepeatMode, mode);
+    }
+    for (auto [item, percent] : {std::pair{f.mnuControlZoom050, 50},
+                                 {f.mnuControlZoom100, 100},
+                                 {f.mnuControlZoom150, 150},
+                                 {f.mnuControlZoom200, 200}}) {
+        item->trigger();
+        EXPECT_EQ(f.ZoomPercent[3], percent);
+    }
+    for (int w = 0; w < kWindowCount; ++w) {
+        SCOPED_TRACE(w);
+        for (auto [items, mode] : {std::pair{f.FullScreenSingleItems, kScreenSingle},
+                                   {f.FullScreenNTSingleItems, kScreenSingleNoToolBar},
+                                   {f.PopupFullScreenSingleItems, kScreenSingle},
+                                   {f.PopupFullScreenNTSingleItems, kScreenSingleNoToolBar}}) {
+            items[w]->trigger();
+            EXPECT_EQ(f.ScreenMode, mode);
+            EXPECT_EQ(f.FullWindow, w);
+            f.FullScreenItems[0]->trigger();
+        }
+        f.PopupPlayPauseItems[w]->trigger();
+        EXPECT_EQ(f.Players[w]->PlayState(), Playback::Playing);
+        f.PopupStopItems[w]->trigger();
+        EXPECT_EQ(f.Players[w]->PlayState(), Playback::Stopped);
+        const std::string added = AddMedium("added" + std::to_string(w) + ".mp4", {100, 320, 240});
+        f.OpenDialog = [added](QWidget*, const std::string&) { return std::vector{added}; };
+        (w % 2 == 0 ? f.FileOpenItems[w] : f.PopupOpenItems[w])->trigger();
+        EXPECT_EQ(f.Playlists[w].back(), added);
+        FinishOpens(f);
+        (w % 2 == 0 ? f.FileCloseItems[w] : f.PopupCloseItems[w])->trigger();
+        EXPECT_TRUE(f.Playlists[w].empty()) << "the closed entry left the list";
+        FinishOpens(f);
+    }
 }
 
 TEST_F(MainWindowTest, StateStartsAtItsDefaults) {

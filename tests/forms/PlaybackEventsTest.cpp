@@ -95,7 +95,7 @@ TEST_F(PlaybackTest, EndOfMediumFollowsTheRepeatMode) {
         for (int k = 0; k < c.entries; ++k) {
             ASSERT_EQ(m.LoadFileToList(1, paths[k]), 1);
         }
-        m.mnuControlRepeatClick(m.RepeatItems[c.mode]);
+        m.mnuControlRepeatClick(c.mode);
         m.ListPos[1] = c.from;
         m.Players[1]->setFileName(paths[c.from - 1]);
         FinishOpens(m);
@@ -128,7 +128,7 @@ TEST_F(PlaybackTest, RandomModeDrawsAnyEntryAndReloadsEvenTheSameOne) {
         paths.push_back(AddMedium(name, {kClipFrames, 320, 240}));
         f.LoadFileToList(0, paths.back());
     }
-    f.mnuControlRepeatClick(f.pmnuRepeatRandom);
+    f.mnuControlRepeatClick(kRepeatRandom);
     f.ListPos[0] = 1;
     f.Players[0]->setFileName(paths[0]);
     FinishOpens(f);
@@ -163,7 +163,7 @@ TEST_F(PlaybackTest, OnlyAMediumThatPlayedToItsEndIsAnEnd) {
     FinishOpens(f);
     for (int mode : {kRepeatNone, kRepeatSingle, kRepeatAll, kRepeatRandom}) {
         SCOPED_TRACE(mode);
-        f.mnuControlRepeatClick(f.RepeatItems[mode]);
+        f.mnuControlRepeatClick(mode);
         // Stopped by the user before the end.
         f.Players[0]->Play();
         Engine(0).advance(5);
@@ -225,7 +225,6 @@ TEST_F(PlaybackTest, RepeatButtonStepsThroughTheModesWithItsPictureAndHint) {
         f.btnRepeat->click();
         EXPECT_EQ(f.RepeatMode, mode);
         EXPECT_EQ(f.btnRepeat->toolTip(), QString::fromUtf8(hints[mode]));
-        EXPECT_EQ(f.btnRepeat->Tag, (mode + 1) % 4);
         EXPECT_EQ(IconOf(f.btnRepeat), RepeatIcon(f, mode));
         TMenuItem* popup[] = {f.pmnuRepeatNone, f.pmnuRepeatSingle, f.pmnuRepeatAll,
                               f.pmnuRepeatRandom};
@@ -235,7 +234,6 @@ TEST_F(PlaybackTest, RepeatButtonStepsThroughTheModesWithItsPictureAndHint) {
         }
     }
     EXPECT_EQ(f.btnRepeat->toolTip(), "リピートなし");
-    EXPECT_EQ(f.btnRepeat->Tag, 1);
 }
 
 TEST_F(PlaybackTest, RandomFromTheContextMenuShowsInBothMenusAndOnTheButton) {
@@ -247,7 +245,6 @@ TEST_F(PlaybackTest, RandomFromTheContextMenuShowsInBothMenusAndOnTheButton) {
     EXPECT_FALSE(f.pmnuRepeatNone->isChecked());
     EXPECT_EQ(IconOf(f.btnRepeat), RepeatIcon(f, 3));
     EXPECT_EQ(f.btnRepeat->toolTip(), "ランダム再生");
-    EXPECT_EQ(f.btnRepeat->Tag, 0);
     // The button moves on from the mode chosen in a menu.
     f.btnRepeat->click();
     EXPECT_EQ(f.RepeatMode, kRepeatNone);

@@ -283,7 +283,7 @@ TEST_F(PlaybackMediaTest, AtTheEndTheCounterIsTheLastFrameAndAStepBackShowsTheOn
         EXPECT_EQ(form.tbSeekBar->Position(), kLast);
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
-        const SnapshotResult saved = form.SaveSnapshots(folder.path());
+        const SnapshotResult saved = form.saveSnapshots(folder.path());
         ASSERT_TRUE(saved.ok) << saved.error.toStdString();
         const QString name = folder.filePath(QStringLiteral("h264_short_%1.png").arg(kLast));
         EXPECT_TRUE(saved.files.contains(name)) << saved.files.join(' ').toStdString();
@@ -346,7 +346,7 @@ protected:
 
     // Starts entry 1 in the given mode and records every entry the window holds.
     void Start(int mode) {
-        form.mnuControlRepeatClick(form.RepeatItems[mode]);
+        form.mnuControlRepeatClick(mode);
         form.ListPos[0] = 1;
         Open(0, paths[0]);
         form.Target = 0;

@@ -92,19 +92,18 @@ TEST_F(PlaybackTest, WithNoOpenWindowNoCommandReachesAPlayer) {
     const Handler handlers[] = {&TfrmMain::mnuControlPlayClick, &TfrmMain::mnuControlPauseClick,
                                 &TfrmMain::mnuControlStopClick, &TfrmMain::mnuControlBeforeClick,
                                 &TfrmMain::mnuControlNextClick, &TfrmMain::mnuControlRewClick,
-                                &TfrmMain::mnuControlFFClick,   &TfrmMain::pmnuPlayPauseClick};
+                                &TfrmMain::mnuControlFFClick};
     // Window 1 holds a medium, but only the open-state handler's flag counts.
     Open(1, 300);
     f.Opened[1] = 0;
-    f.pmnuPlayPause->Tag = 1;
-    f.pmnuStop->Tag = 1;
     for (int target : {4, 0, 1}) {
         f.Target = target;
         ClearCalls();
         for (Handler handler : handlers) {
-            (f.*handler)(f.pmnuPlayPause);
+            (f.*handler)(&f);
         }
-        f.pmnuStopClick(f.pmnuStop);
+        f.pmnuPlayPauseClick(1);
+        f.pmnuStopClick(1);
         EXPECT_EQ(CallsOf(0), Calls{}) << "target " << target;
         EXPECT_EQ(CallsOf(1), Calls{}) << "target " << target;
     }
@@ -142,9 +141,8 @@ TEST_F(PlaybackTest, StopBringsEveryTargetWindowBackToFrameZero) {
     f.Players[0]->Play();
     f.Players[1]->Play();
     f.Target = 1;
-    f.pmnuStop->Tag = 0;
     ClearCalls();
-    f.pmnuStopClick(f.pmnuStop);
+    f.pmnuStopClick(0);
     EXPECT_EQ(CallsOf(0), (Calls{"stop", "seek 0"}));
     EXPECT_EQ(CallsOf(1), Calls{});
     EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
@@ -210,18 +208,17 @@ TEST_F(PlaybackTest, FrameStepsAndJumpsKeepThePlayStateAndStopAtTheEnds) {
     }
 }
 
-TEST_F(PlaybackTest, PlayPauseToggleActsOnTheTaggedWindowWhateverTheTarget) {
+TEST_F(PlaybackTest, PlayPauseToggleActsOnItsWindowWhateverTheTarget) {
     Open(0, 300);
     Open(1, 300);
     f.Target = 0;
-    f.pmnuPlayPause->Tag = 1;
     f.DelayFrames[1] = 20;
-    f.pmnuPlayPauseClick(f.pmnuPlayPause);
+    f.pmnuPlayPauseClick(1);
     EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
     EXPECT_EQ(f.Players[1]->CurrentPosition(), 0) << "no offset";
-    f.pmnuPlayPauseClick(f.pmnuPlayPause);
+    f.pmnuPlayPauseClick(1);
     EXPECT_EQ(f.Players[1]->PlayState(), Playback::Paused);
-    f.pmnuPlayPauseClick(f.pmnuPlayPause);
+    f.pmnuPlayPauseClick(1);
     EXPECT_EQ(f.Players[1]->PlayState(), Playback::Playing);
     EXPECT_EQ(f.Players[0]->PlayState(), Playback::Stopped);
 }
@@ -233,7 +230,7 @@ TEST_F(PlaybackTest, SelectingATargetSetsTheZoomFieldAndTheCommandsForIt) {
     f.ZoomPercent[2] = 150;
     f.cseZoom->setValue(100);
 
-    f.btnSelClick(f.btnSel2);
+    f.btnSelClick(1);
     EXPECT_EQ(f.Target, 1);
     EXPECT_EQ(f.cseZoom->Value(), 250);
     // Window 1 is closed: nothing can act on it.
@@ -242,11 +239,11 @@ TEST_F(PlaybackTest, SelectingATargetSetsTheZoomFieldAndTheCommandsForIt) {
         EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
     }
 
-    f.btnSelClick(f.btnSel3);
+    f.btnSelClick(2);
     EXPECT_EQ(f.Target, 2);
     EXPECT_EQ(f.cseZoom->Value(), 150);
 
-    f.btnSelClick(f.btnSelAll);
+    f.btnSelClick(kAllWindows);
     EXPECT_EQ(f.Target, kAllWindows);
     EXPECT_EQ(f.cseZoom->Value(), 150) << "All leaves the zoom field";
     EXPECT_TRUE(f.mnuControlPause->isEnabled());

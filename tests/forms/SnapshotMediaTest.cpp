@@ -52,7 +52,7 @@ TEST_F(SnapshotMediaTest, EveryWindowIsSavedAtItsSourceSizeShowingItsFrame) {
     OpenTwoSizes();
     ASSERT_EQ(form.MediaPlayer0->lastFrame().size(), QSize(320, 240));
 
-    const SnapshotResult saved = form.SaveSnapshots(dir.path());
+    const SnapshotResult saved = form.saveSnapshots(dir.path());
     ASSERT_TRUE(saved.ok) << saved.error.toStdString();
     ASSERT_EQ(saved.files.size(), 3);
     EXPECT_TRUE(saved.files.contains(In("h264_640x480_7.png")));
@@ -84,7 +84,7 @@ TEST_F(SnapshotMediaTest, RotatedClipsAreSavedUprightAtTheirRotatedSize) {
     SeekFixture(form, 1, 42);
     EXPECT_LT(form.MediaPlayer0->width(), form.MediaPlayer0->height()) << "a portrait window";
 
-    const SnapshotResult saved = form.SaveSnapshots(dir.path());
+    const SnapshotResult saved = form.saveSnapshots(dir.path());
     ASSERT_TRUE(saved.ok) << saved.error.toStdString();
     const QImage first(In("rotated_90_7.png"));
     EXPECT_EQ(first.size(), QSize(240, 320));
@@ -96,13 +96,13 @@ TEST_F(SnapshotMediaTest, RotatedClipsAreSavedUprightAtTheirRotatedSize) {
 
 TEST_F(SnapshotMediaTest, ANameInUseGetsASuffixAndItsFileIsKept) {
     OpenTwoSizes();
-    ASSERT_TRUE(form.SaveSnapshots(dir.path()).ok);
+    ASSERT_TRUE(form.saveSnapshots(dir.path()).ok);
     QFile taken(In("h264_25_42-2.png"));
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.write("not ours");
     taken.close();
 
-    const SnapshotResult again = form.SaveSnapshots(dir.path());
+    const SnapshotResult again = form.saveSnapshots(dir.path());
     ASSERT_TRUE(again.ok) << again.error.toStdString();
     EXPECT_TRUE(again.files.contains(In("h264_640x480_7-2.png")));
     EXPECT_TRUE(again.files.contains(In("h264_25_42-3.png")));
@@ -141,7 +141,7 @@ TEST_F(SnapshotMediaTest, WhileAWindowPlaysNothingIsSavedAndTheMessageSaysWhy) {
     form.Target = 1;
     form.mnuControlPlayClick(form.btnPlay);
     ASSERT_EQ(form.Players[1]->PlayState(), Playback::Playing);
-    const SnapshotResult result = form.SaveSnapshots(dir.path());
+    const SnapshotResult result = form.saveSnapshots(dir.path());
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.contains("一時停止")) << result.error.toStdString();
     EXPECT_TRUE(Entries(dir.path()).isEmpty());
@@ -152,7 +152,7 @@ TEST_F(SnapshotMediaTest, WhileAWindowPlaysNothingIsSavedAndTheMessageSaysWhy) {
     SnapshotResult paused;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            paused = form.SaveSnapshots(dir.path());
+            paused = form.saveSnapshots(dir.path());
             EXPECT_TRUE(paused.ok || paused.error.contains("もう一度"))
                 << paused.error.toStdString();
             return paused.ok;
@@ -179,7 +179,7 @@ TEST_F(SnapshotMediaTest, AFolderWithoutWritePermissionGivesTheMessageAndLeavesN
     ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
     for (const QString& folder : {locked, locked + "/below"}) {
         SCOPED_TRACE(folder.toStdString());
-        const SnapshotResult result = form.SaveSnapshots(folder);
+        const SnapshotResult result = form.saveSnapshots(folder);
         EXPECT_FALSE(result.ok);
         EXPECT_TRUE(result.files.isEmpty());
         EXPECT_TRUE(result.error.contains(folder)) << result.error.toStdString();
@@ -187,7 +187,7 @@ TEST_F(SnapshotMediaTest, AFolderWithoutWritePermissionGivesTheMessageAndLeavesN
     }
     form.SnapshotFolder = locked;
     form.mnuFileSnapshotClick(form.mnuFileSnapshot);
-    EXPECT_EQ(form.sbStatusBar->currentMessage(), form.SaveSnapshots({}).error);
+    EXPECT_EQ(form.sbStatusBar->currentMessage(), form.saveSnapshots({}).error);
     ::chmod(QFile::encodeName(locked).constData(), 0755);
 }
 

@@ -28,7 +28,7 @@ constexpr double kSilent = 0.003;
 
 struct Choice {
     int windows;   // 2 or 4
-    int tag;       // the sound-source item's Tag: a window, or 4 for all
+    int source;    // a window, or 4 for all
     bool heard[4]; // whose tone the sink carries
 };
 
@@ -69,7 +69,7 @@ TEST_P(SoundSourceMediaTest, OnlyTheWindowsTheChoiceLeavesUnmutedAreHeard) {
                                     kTimeoutMs))
             << w;
     }
-    form.mnuControlSoundSourceClick(form.SoundSourceItems[choice.tag]);
+    form.mnuControlSoundSourceClick(choice.source);
     form.mnuControlPlayClick(form.btnPlay);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -103,8 +103,8 @@ INSTANTIATE_TEST_SUITE_P(TwoAndFourWindows, SoundSourceMediaTest,
                          [](const ::testing::TestParamInfo<Choice>& info) {
                              const Choice& c = info.param;
                              return std::to_string(c.windows) + "Windows" +
-                                    (c.tag == 4 ? std::string("All")
-                                                : "Window" + std::to_string(c.tag));
+                                    (c.source == 4 ? std::string("All")
+                                                   : "Window" + std::to_string(c.source));
                          });
 
 // No server to reach, and no sound device: every output fails to start.
@@ -144,8 +144,7 @@ TEST_F(NoSoundServerTest, SoundOnlyFileOpensWithTheStillPictureAndCountsItsFrame
     EXPECT_EQ(form.AudioOnly[1], 1);
     EXPECT_TRUE(form.imgImage1->isVisible());
     EXPECT_EQ(form.Players[1]->MediaLength(), 75); // 3 s at the nominal 25 frames
-    form.pmnuPlayPause->Tag = 1;
-    form.pmnuPlayPauseClick(form.pmnuPlayPause);
+    form.pmnuPlayPauseClick(1);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return form.Players[1]->CurrentPosition() > 10; }, kTimeoutMs));
     form.close();

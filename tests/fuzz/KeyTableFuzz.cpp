@@ -40,14 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t key = VirtualKeyOf(qtKey, modifiers);
     const uint8_t shift = ShiftStateOf(modifiers);
     FUZZ_CHECK((shift & ~(kShift | kAlt | kCtrl)) == 0);
-    const KeyAction action = LookupKey(key, shift, ctx);
-    FUZZ_CHECK(action >= KeyAction::None && action <= KeyAction::Snapshot); // the last action
-    FUZZ_CHECK(key != 0 || action == KeyAction::None);
-    if (action == KeyAction::ZoomUp || action == KeyAction::ZoomDown) {
+    const KeyCommand command = CommandOfKey(key, shift, ctx);
+    if (command.command != nullptr &&
+        (command.command->id == CommandId::ZoomIn || command.command->id == CommandId::ZoomOut)) {
         FUZZ_CHECK(ctx.screenMode == 1);
     }
-    const KeyCommand command = CommandOfKey(key, shift, ctx);
-    FUZZ_CHECK(command.command == nullptr || action == KeyAction::None);
     FUZZ_CHECK(key != 0 || command.command == nullptr);
     FUZZ_CHECK(command.target != 2 || ctx.player2);
     FUZZ_CHECK(command.target != 3 || ctx.player3);

@@ -62,6 +62,21 @@ TEST(CommandKeys, ExactModifierSetsConditionsAndTargets) {
         {'G', 0, windowed, I::NextGain, 1},
         {'G', kShift, windowed, {}, kChosen},
         {'G', kShift, four, I::NextGain, 2},
+        {VK_RETURN, kAlt, windowed, I::FullScreenToggle, kChosen},
+        {VK_RETURN, kAlt, full, I::FullScreenToggle, kChosen},
+        {VK_RETURN, kAlt | kCtrl, windowed, {}, kChosen},
+        {VK_RETURN, 0, windowed, {}, kChosen},
+        {VK_ADD, 0, windowed, I::ZoomIn, kChosen},
+        {VK_OEM_PLUS, kShift, windowed, I::ZoomIn, kChosen},
+        {VK_OEM_PLUS, 0, windowed, {}, kChosen},
+        {VK_SUBTRACT, 0, windowed, I::ZoomOut, kChosen},
+        {VK_OEM_MINUS, 0, windowed, I::ZoomOut, kChosen},
+        {VK_ADD, 0, full, {}, kChosen},
+        {VK_OEM_MINUS, 0, full, {}, kChosen},
+        {VK_OEM_PLUS, kShift, KeyContext{2, false, false}, {}, kChosen},
+        {65, 0, windowed, {}, kChosen},
+        {'S', 0, full, I::Snapshot, kChosen},
+        {'S', kCtrl, windowed, {}, kChosen},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "key " << c.key << " shift " << int{c.shift} << " mode "
@@ -75,15 +90,13 @@ TEST(CommandKeys, ExactModifierSetsConditionsAndTargets) {
     }
 }
 
-// No key is taken twice: by two commands, or by a command and a key of
-// the form's own.
+// No key is taken by two commands.
 TEST(CommandKeys, NoKeyIsTakenTwice) {
     const KeyContext four{1, true, true};
     for (const Command& command : Commands()) {
         for (const CommandKey& key : command.keys) {
             SCOPED_TRACE(testing::Message() << "key " << key.key << " shift " << int{key.shift});
             EXPECT_EQ(CommandOfKey(key.key, key.shift, four).command, &command);
-            EXPECT_EQ(LookupKey(key.key, key.shift, four), KeyAction::None);
         }
     }
 }

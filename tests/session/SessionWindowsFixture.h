@@ -49,6 +49,10 @@ public:
             players.pop_back();
         }
     }
+    // The session's tests take no snapshots; the form's do, on real players.
+    SnapshotResult saveSnapshots(const QString&) override {
+        return {false, {}, QStringLiteral("no snapshots here"), false};
+    }
 
     bool HasPlayer(int w) const override { return w < static_cast<int>(players.size()); }
     Playback PlayState(int w) const override { return players[w]->PlayState(); }

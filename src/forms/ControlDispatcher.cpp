@@ -3,12 +3,15 @@
 #include "ButtonRules.h"
 #include "ErrorBox.h"
 #include "MainUnit.h"
+#include "MetricsExport.h"
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -99,6 +102,9 @@ const std::vector<ControlDispatcher::Route>& ControlDispatcher::Routes() {
         Row(CommandId::Snapshot, &D::Snapshot),
         Row(CommandId::Query, &D::Query),
         Row(CommandId::Quit, &D::Changed),
+        Row(CommandId::Measure, &D::Measure),
+        Row(CommandId::Metrics, &D::Metrics),
+        Row(CommandId::Worst, &D::PairShown),
     };
     return routes;
 }
@@ -127,6 +133,7 @@ ControlDispatcher::ControlDispatcher(TfrmMain& form, ControlServer& server)
          {&Session::playStateChanged, &Session::openStateChanged, &Session::framePainted})
         QObject::connect(&session_, signal, &deadline_, [this] { CheckSoon(); });
     QObject::connect(&session_, &Session::windowsChanged, &deadline_, [this] { CheckSoon(); });
+    QObject::connect(&session_, &Session::measured, &deadline_, [this] { CheckSoon(); });
 }
 
 void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArray& line) {
@@ -184,8 +191,10 @@ void ControlDispatcher::Dispatch(ControlServer::ClientId client, const QByteArra
         Finish(client, outcome.answer());
         return;
     }
-    pending_.push_back({client, name, std::move(outcome),
-                        QDeadlineTimer(std::chrono::milliseconds(kCarryOutLimit))});
+    const QDeadlineTimer deadline = outcome.unlimited
+                                        ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                        : QDeadlineTimer(std::chrono::milliseconds(kCarryOutLimit));
+    pending_.push_back({client, name, std::move(outcome), deadline});
     ArmTimers();
 }
 
@@ -208,8 +217,11 @@ void ControlDispatcher::ArmTimers() {
         std::min_element(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
             return a.deadline < b.deadline;
         });
-    deadline_.start(std::chrono::milliseconds(earliest->deadline.remainingTime()) +
-                    std::chrono::milliseconds(1));
+    if (earliest->deadline.isForever())
+        deadline_.stop();
+    else
+        deadline_.start(std::chrono::milliseconds(earliest->deadline.remainingTime()) +
+                        std::chrono::milliseconds(1));
     if (std::exchange(unannounced_, false)) {
         if (!retry_.isActive())
             retry_.start();
@@ -403,6 +415,77 @@ ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {
     result.insert("mode", session_.player(2) != nullptr ? 4 : 2);
     result.insert("sync", session_.inSync() ? "OK" : "NG");
     return Done(result);
+}
+
+namespace {
+
+// The mean and the least of one value over the frames, infinite values
+// included as FFmpeg's stats files give them ("inf").
+QJsonValue Printed(double value, int decimals) {
+    if (std::isinf(value))
+        return QStringLiteral("inf");
+    const double scale = std::pow(10.0, decimals);
+    return std::round(value * scale) / scale;
+}
+
+QJsonObject Summary(const std::vector<FrameMetrics>& frames, double FrameMetrics::*value,
+                    int decimals) {
+    double sum = 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (const FrameMetrics& f : frames) {
+        sum += f.*value;
+        least = std::min(least, f.*value);
+    }
+    return {{"mean", Printed(sum / static_cast<double>(frames.size()), decimals)},
+            {"min", Printed(least, decimals)}};
+}
+
+} // namespace
+
+ControlDispatcher::Outcome ControlDispatcher::Measure(const ControlArguments& arguments) {
+    const int pair = arguments.Int("pair");
+    Outcome outcome{
+        [this, pair] { return !session_.measuring(pair); },
+        [this, pair] {
+            const PairMeasurement* done = session_.measurement(pair);
+            if (done == nullptr)
+                return Answer{"measure: nothing was measured", {}};
+            if (done->end == MeasureEnd::Cancelled)
+                return Answer{"measure: cancelled", {}};
+            if (done->end == MeasureEnd::Failed || done->frames.empty())
+                return Answer{"measure: " + done->problem, {}};
+            QJsonObject result{
+                {"frames", static_cast<qint64>(done->frames.size())},
+                {"first", QJsonArray{static_cast<qint64>(done->frames.front().leftFrame),
+                                     static_cast<qint64>(done->frames.front().rightFrame)}},
+                {"scaled", done->scaled},
+                {"psnr_avg", Summary(done->frames, &FrameMetrics::psnrAvg, kPsnrDecimals)},
+                {"ssim_all", Summary(done->frames, &FrameMetrics::ssimAll, kSsimDecimals)}};
+            if (done->end == MeasureEnd::CutShort)
+                result.insert("stopped", QString::fromStdString(done->problem));
+            return Answer{{}, result};
+        }};
+    outcome.unlimited = true;
+    return outcome;
+}
+
+ControlDispatcher::Outcome ControlDispatcher::Metrics(const ControlArguments& arguments) {
+    if (arguments.Has("path"))
+        return Done({{"path", QString::fromStdString(arguments.Text("path"))}});
+    // After the row has found that there is a measurement.
+    return {[] { return true; },
+            [this, pair = arguments.Int("pair")] {
+                const PairMeasurement& done = *session_.measurement(pair);
+                const std::string text = metricsText(done.frames, MetricsFormat::Json);
+                return Answer{
+                    {},
+                    {{"frames", QJsonDocument::fromJson(QByteArray::fromStdString(text)).array()}}};
+            }};
+}
+
+ControlDispatcher::Outcome ControlDispatcher::PairShown(const ControlArguments& arguments) {
+    const int left = 2 * (arguments.Int("pair") - 1);
+    return DoneWhen([this, left] { return FramesOnScreen({left, left + 1}); });
 }
 
 } // namespace velarion

@@ -39,6 +39,9 @@ public:
     struct Outcome {
         std::function<bool()> until;
         std::function<Answer()> answer;
+        // Waits as long as it takes: what it waits for always ends (a
+        // measurement ends whole, cut short or cancelled).
+        bool unlimited = false;
     };
     using Handler = Outcome (ControlDispatcher::*)(const ControlArguments&);
     struct Route {
@@ -75,6 +78,11 @@ private:
     Outcome Mode(const ControlArguments& arguments);
     Outcome Snapshot(const ControlArguments& arguments);
     Outcome Query(const ControlArguments& arguments);
+    // Answered once the pair's measurement has ended, with what it found.
+    Outcome Measure(const ControlArguments& arguments);
+    Outcome Metrics(const ControlArguments& arguments);
+    // Answered once the pair's frames are on the screen.
+    Outcome PairShown(const ControlArguments& arguments);
 
     // Whether each window's picture on the screen is the frame at its
     // position; asks for a paint where only that is missing.

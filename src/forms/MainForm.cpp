@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "MainUnit.h"
+#include "PairMeter.h"
 #include "Pictures.h"
 #include "WindowPlayerAdapter.h"
 
@@ -18,6 +19,8 @@
 
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -664,6 +667,20 @@ void TfrmMain::BindHandlers() {
 
 void TfrmMain::BindSession() {
     session_.attach(*this, *this);
+    // The module's meter is made by the first measurement, on its thread:
+    // loading the module binds its libraries.
+    session_.setMeter([meter = std::make_shared<std::unique_ptr<PairMeter>>(),
+                       made = std::make_shared<std::once_flag>()](
+                          const PairRequest& request, const std::atomic<bool>& cancelled,
+                          const MeasureProgress& progress) {
+        std::call_once(*made, [&meter] { *meter = makePairMeter(); });
+        if (*meter == nullptr) {
+            PairMeasurement none;
+            none.problem = "the engine module cannot be loaded";
+            return none;
+        }
+        return (*meter)->measure(request, cancelled, progress);
+    });
     connect(&session_, &Session::targetChanged, this, &TfrmMain::SessionTargetChanged);
     connect(&session_, &Session::viewChanged, this, &TfrmMain::SessionViewChanged);
     connect(&session_, &Session::repeatChanged, this, &TfrmMain::SessionRepeatChanged);

@@ -309,6 +309,37 @@ const std::vector<Command>& Commands() {
              return s.snapshot(a.Has("folder") ? QString::fromStdString(a.Text("folder"))
                                                : QString());
          }},
+        // A pair's PSNR and SSIM, frame by frame, as its windows stand.
+        {CommandId::Measure,
+         "measure",
+         nullptr,
+         {},
+         TargetKind::Pair,
+         {},
+         [](Session& s, int pair, const A&) { return Refusal(s.measure(pair)); }},
+        // Without a path the socket answers with the frames themselves.
+        {CommandId::Metrics,
+         "metrics",
+         nullptr,
+         {},
+         TargetKind::Pair,
+         {{.name = "path", .kind = K::Text, .optional = true}},
+         [](Session& s, int pair, const A& a) {
+             return Refusal(s.saveMeasurement(pair, a.Has("path") ? a.Text("path") : ""));
+         }},
+        {CommandId::Worst,
+         "worst",
+         nullptr,
+         {},
+         TargetKind::Pair,
+         {{.name = "rank",
+           .kind = K::Integer,
+           .optional = true,
+           .min = 1,
+           .max = std::numeric_limits<int>::max()}},
+         [](Session& s, int pair, const A& a) {
+             return Refusal(s.worst(pair, a.Has("rank") ? a.Int("rank") : 1));
+         }},
         // What it answers is read by the socket; nothing changes.
         {CommandId::Query,
          "query",

@@ -46,6 +46,9 @@ enum class CommandId {
     ZoomIn,
     ZoomOut,
     Snapshot,
+    Measure,
+    Metrics,
+    Worst,
     Query,
     Quit,
 };

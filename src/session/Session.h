@@ -7,9 +7,9 @@
 
 #include "ButtonRules.h"
 #include "CompareView.h"
+#include "Geometry.h"
 #include "MeasuredPairs.h"
 #include "PairMeasurement.h"
-#include "Geometry.h"
 #include "Playlist.h"
 #include "WindowPlayer.h"
 #include "WindowState.h"
@@ -184,6 +184,10 @@ public:
     // (1 the worst, each at least a second from every worse one). "" when
     // done, else why not.
     QString worst(int pair, int rank);
+    // The pair's latest measurement into path (CSV, or JSON for a .json
+    // path); with no path only whether there is one. "" when done, else why
+    // not.
+    QString saveMeasurement(int pair, const std::string& path);
 
     // ---- What the players report (the forms pass it on).
     void reportPlayState(int w);

@@ -2,6 +2,7 @@
 // its own; what it reports comes back to the main thread as a queued call.
 
 #include "FrameSamples.h"
+#include "MetricsExport.h"
 #include "Session.h"
 #include "WorstFrames.h"
 
@@ -142,6 +143,18 @@ QString Session::worst(int pair, int rank) {
     const FrameMetrics& frame = done->frames[ranked[static_cast<std::size_t>(rank - 1)]];
     seek(left, static_cast<int>(frame.leftFrame));
     seek(left + 1, static_cast<int>(frame.rightFrame));
+    return {};
+}
+
+QString Session::saveMeasurement(int pair, const std::string& path) {
+    if (pair < 1 || pair > 2)
+        return noPair(pair);
+    const PairMeasurement* done = measurement(pair);
+    if (!done || done->frames.empty())
+        return QStringLiteral("ペア%1 はまだ計測されていません").arg(pair);
+    std::string error;
+    if (!path.empty() && !saveMetrics(path, done->frames, error))
+        return QString::fromStdString(error);
     return {};
 }
 

@@ -54,6 +54,29 @@ ctl select target=all >/dev/null
 ctl seek target=all frame=0 >/dev/null
 expect "seek both" "$(frames)" "0 0"
 
+# The pair measured as its windows stand; its frames, written and read; its
+# worst frame on the screen.
+ctl seek target=2 frame=5 >/dev/null
+expect "measure" "$(ctl measure pair=1 | python3 -c '
+import json, sys
+r = json.load(sys.stdin)
+print(r["frames"], r["first"], r["scaled"], r["psnr_avg"]["min"] <= r["psnr_avg"]["mean"])')" \
+    "295 [0, 5] False True"
+ctl metrics pair=1 path="$work/pair.csv" >/dev/null
+expect "metrics file" "$(wc -l <"$work/pair.csv") $(head -n 1 "$work/pair.csv")" \
+    "296 left_frame,right_frame,psnr_y,psnr_u,psnr_v,psnr_avg,ssim_y,ssim_all"
+worst=$(ctl metrics pair=1 | python3 -c '
+import json, sys
+frames = json.load(sys.stdin)["frames"]
+w = min(frames, key=lambda f: f["psnr_avg"])
+print(len(frames), w["left_frame"], w["right_frame"])')
+set -- $worst
+expect "metrics reply" "$1" 295
+ctl worst pair=1 rank=1 >/dev/null
+expect "worst frame" "$(frames)" "$2 $3"
+"$velarionctl" measure pair=2 >/dev/null 2>&1 && fail "measure of pair 2 in two-window mode"
+ctl seek target=all frame=0 >/dev/null
+
 # Window 2 shows the difference from window 1's picture instead of its own,
 # then its own again; pair 2 is not on the screen.
 ctl view pair=1 view=difference gain=8 >/dev/null

@@ -119,6 +119,7 @@ struct Effect {
     int zoom[2];
     int zoomShown;
     int snapshots; // taken since the start
+    std::size_t measured; // frames of pair 1's measurement
     bool operator==(const Effect&) const = default;
 };
 
@@ -143,7 +144,8 @@ Effect EffectOn(const TfrmMain& f, int snapshots = 0) {
             s.frameRateShown(),
             {s.state().ZoomPercent[0], s.state().ZoomPercent[1]},
             s.zoom(),
-            snapshots};
+            snapshots,
+            s.measurement(1) != nullptr ? s.measurement(1)->frames.size() : 0};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -245,6 +247,18 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
     };
     openSecond();
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.session().pairCanCompare(1); }, 5000));
+    // The fake media are no files to decode: a meter whose worst frame is
+    // the 41st of the overlap.
+    f.session().setMeter([](const PairRequest& request, const std::atomic<bool>&,
+                            const MeasureProgress&) {
+        PairMeasurement done;
+        done.end = MeasureEnd::Complete;
+        for (std::int64_t i = 0; i < 90; ++i)
+            done.frames.push_back({request.leftFirst + i, request.rightFirst + i,
+                                   40.0 - (i == 40 ? 20 : 0), 40, 40, 40.0 - (i == 40 ? 20 : 0),
+                                   0.9, 0.9});
+        return done;
+    });
 
     enum Menus { kNoMenu = 0, kMain = 1, kContext = 2 };
     struct Reach {
@@ -389,6 +403,11 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         {CommandId::Snapshot, {kMain, {}, true, snapshotFields.c_str(), false, 0}},
         {CommandId::Query, {kNoMenu, {}, false, "", false, 0, kRepeatNone, {}, {}, nullptr, false}},
         {CommandId::Quit, {kNoMenu, {}, false, "", false, 0, kRepeatNone, {}, {}, nullptr, false}},
+        // Measured in the rows' order: the rows after it read what it found.
+        {CommandId::Measure, {kNoMenu, {}, false, "", false, 1}},
+        {CommandId::Metrics,
+         {kNoMenu, {}, false, "", false, 1, kRepeatNone, {}, {}, nullptr, false}},
+        {CommandId::Worst, {kNoMenu, {}, false, R"(, "rank": 1)", false, 1}},
     };
     const auto reset = [&](const Reach& r) {
         snapshots = 0;

@@ -118,7 +118,7 @@ struct Effect {
     bool frameRate;
     int zoom[2];
     int zoomShown;
-    int snapshots; // taken since the start
+    int snapshots;        // taken since the start
     std::size_t measured; // frames of pair 1's measurement
     bool operator==(const Effect&) const = default;
 };
@@ -249,16 +249,16 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.session().pairCanCompare(1); }, 5000));
     // The fake media are no files to decode: a meter whose worst frame is
     // the 41st of the overlap.
-    f.session().setMeter([](const PairRequest& request, const std::atomic<bool>&,
-                            const MeasureProgress&) {
-        PairMeasurement done;
-        done.end = MeasureEnd::Complete;
-        for (std::int64_t i = 0; i < 90; ++i)
-            done.frames.push_back({request.leftFirst + i, request.rightFirst + i,
-                                   40.0 - (i == 40 ? 20 : 0), 40, 40, 40.0 - (i == 40 ? 20 : 0),
-                                   0.9, 0.9});
-        return done;
-    });
+    f.session().setMeter(
+        [](const PairRequest& request, const std::atomic<bool>&, const MeasureProgress&) {
+            PairMeasurement done;
+            done.end = MeasureEnd::Complete;
+            for (std::int64_t i = 0; i < 90; ++i)
+                done.frames.push_back({request.leftFirst + i, request.rightFirst + i,
+                                       40.0 - (i == 40 ? 20 : 0), 40, 40, 40.0 - (i == 40 ? 20 : 0),
+                                       0.9, 0.9});
+            return done;
+        });
 
     enum Menus { kNoMenu = 0, kMain = 1, kContext = 2 };
     struct Reach {

@@ -176,8 +176,12 @@ std::int64_t MpvRenderer::lag() const {
     return member_ ? gate_->lag(*member_) : 0;
 }
 
+std::int64_t MpvRenderer::clockFrame() const {
+    return member_ ? gate_->due(*member_) : -1;
+}
+
 std::int64_t MpvRenderer::dueFrame() const {
-    const std::int64_t due = member_ ? gate_->due(*member_) : -1;
+    const std::int64_t due = clockFrame();
     return due >= 0 ? due : shownFrame();
 }
 

@@ -108,7 +108,9 @@ public:
     // (held until libmpv lands there); -1 when it is libmpv's own.
     std::int64_t cachedFrame() const;
     // Main thread. While locked, the frame the window's clock has reached
-    // for this player (a late player shows an earlier one); else shownFrame().
+    // for this player (a late player shows an earlier one); else -1.
+    std::int64_t clockFrame() const;
+    // Main thread. clockFrame(), or shownFrame() while not locked.
     std::int64_t dueFrame() const;
     // Any thread. The picture shows this frame (a seek has landed while
     // paused); new frames count on from it.

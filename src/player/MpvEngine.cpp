@@ -376,12 +376,15 @@ void MpvEngine::step(int count) {
     if (openState_ != EngineOpenState::Open || count == 0)
         return;
     // The position is the frame shown, or the one a seek is on its way to,
-    // counted by the frame index once there is one.
-    const auto from = static_cast<std::int64_t>(clampedFrame(static_cast<std::int64_t>(position_)));
+    // counted by the frame index once there is one; playing, the player's
+    // place on the window's clock.
+    const bool playing = playState_ == EnginePlayState::Playing;
+    const auto from = static_cast<std::int64_t>(
+        clampedFrame(playing ? frameOnClock() : static_cast<std::int64_t>(position_)));
     const auto to = static_cast<std::int64_t>(clampedFrame(from + count));
     if (to == from)
         return;
-    if (playState_ == EnginePlayState::Playing) {
+    if (playing) {
         seekOnClock(static_cast<double>(to));
         return;
     }
@@ -1064,16 +1067,26 @@ void MpvEngine::seekTo(double frame, bool behind) {
 // the window's clock moved on by the step, so that every other player keeps
 // its offset to it.
 void MpvEngine::seekOnClock(double frame) {
-    const double from = position_;
+    const double from = clampedFrame(frameOnClock());
     const bool held = startHeld();
     on(StartEvent::SeekOnClock);
-    setPause(true);
-    // Every player that seeks at this moment puts its new frame up as they start.
+    // Every player that seeks at this moment puts its new frame up as they
+    // start; held before the pause, which lets a frame of play that waits for
+    // its time go up at once, a frame ahead of the others.
     renderer_->setHeld(true);
+    setPause(true);
     seekTo(frame);
     renderer_->shift(seekShown_ - static_cast<std::int64_t>(from), seekShown_ + 1);
     if (!held)
         holdStart();
+}
+
+// The position follows the pictures as their renders reach the main thread:
+// it may be a frame behind the clock for one player and not yet for another,
+// and steps from there would land the players a frame apart.
+std::int64_t MpvEngine::frameOnClock() const {
+    const std::int64_t due = renderer_->clockFrame();
+    return due >= 0 ? due : static_cast<std::int64_t>(position_);
 }
 
 // No longer halted on the clock, its picture goes up now if the seek has

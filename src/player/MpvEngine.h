@@ -114,6 +114,9 @@ private:
     // Paused or stopped: from the picture cache at once when it holds the frame.
     void seekShowing(double frame);
     void seekOnClock(double frame);
+    // Playing: the frame whose time is current on the window's clock for
+    // this player, or the position when it is not on the clock.
+    std::int64_t frameOnClock() const;
     void endSeekOnClock();
     void issueSeek();
     void deferSeek();

@@ -118,6 +118,7 @@ void MpvRenderer::expectFrame(std::int64_t frame) {
     std::lock_guard lock(mutex_);
     nextFrame_ = frame;
     expectedFrame_ = frame;
+    asked_ = true;
     ++expected_;
     dropped_.restart();
     // A picture that waits to go up is of before: a pause that holds the
@@ -175,8 +176,12 @@ std::int64_t MpvRenderer::lag() const {
     return member_ ? gate_->lag(*member_) : 0;
 }
 
+std::int64_t MpvRenderer::clockFrame() const {
+    return member_ ? gate_->due(*member_) : -1;
+}
+
 std::int64_t MpvRenderer::dueFrame() const {
-    const std::int64_t due = member_ ? gate_->due(*member_) : -1;
+    const std::int64_t due = clockFrame();
     return due >= 0 ? due : shownFrame();
 }
 
@@ -282,11 +287,15 @@ void MpvRenderer::run() {
         Handed handed{expected_, timed_, 0, 0};
         lock.unlock();
 
-        const bool newFrame =
+        const bool handedOut =
             update && (mpv_render_context_update(context_) & MPV_RENDER_UPDATE_FRAME);
-        if (!newFrame && !forced)
+        if (!handedOut && !forced)
             continue;
-        const std::int64_t target = newFrame ? nextTargetTime() : 0;
+        // A redraw (mpv asks for one at each pause) is the frame on the
+        // picture again, rendered all the same for mpv to go on.
+        const NextFrame handedFrame = handedOut ? nextFrameInfo() : NextFrame{};
+        const bool newFrame = handedOut && !handedFrame.redraw;
+        const std::int64_t target = newFrame ? handedFrame.target : 0;
         handed.at = mpv_get_time_us(mpv_);
         handed.target = target;
         // A frame whose rendering began before an open or seek is not one of its.
@@ -312,8 +321,10 @@ void MpvRenderer::run() {
                     dropped_.restart();
                 }
                 // Paused, a new frame is the one asked for, however many mpv
-                // hands out on its way there (one of before, late).
-                if (!stale && newFrame && !timed_ && !rejoins)
+                // hands out on its way there (one of before, late). Paused
+                // where nothing was asked since play (the end seeks nowhere),
+                // it is one that play had queued: it counts on.
+                if (!stale && newFrame && !timed_ && asked_ && !rejoins)
                     nextFrame_ = expectedFrame_;
                 if (!stale && target != 0 && timed_ && !rejoins)
                     nextFrame_ += dropped_.before(target, mpv_get_time_us(mpv_), clock_.periodUs());
@@ -404,13 +415,14 @@ void MpvRenderer::leaveOut(std::int64_t target, std::uint64_t expected) {
     mpv_render_context_report_swap(context_);
 }
 
-std::int64_t MpvRenderer::nextTargetTime() {
+MpvRenderer::NextFrame MpvRenderer::nextFrameInfo() {
     mpv_render_frame_info info{};
     if (mpv_render_context_get_info(context_, {MPV_RENDER_PARAM_NEXT_FRAME_INFO, &info}) < 0 ||
-        !(info.flags & MPV_RENDER_FRAME_INFO_PRESENT) ||
-        (info.flags & MPV_RENDER_FRAME_INFO_REDRAW))
-        return 0;
-    return info.target_time;
+        !(info.flags & MPV_RENDER_FRAME_INFO_PRESENT))
+        return {};
+    if (info.flags & MPV_RENDER_FRAME_INFO_REDRAW)
+        return {.redraw = true};
+    return {.target = info.target_time};
 }
 
 void MpvRenderer::waitUntil(std::int64_t targetUs) {
@@ -428,6 +440,8 @@ void MpvRenderer::setTimed(bool timed) {
         std::lock_guard lock(mutex_);
         if (timed != timed_)
             dropped_.restart(); // a pause is no gap
+        if (timed)
+            asked_ = false; // play counts on from what was asked
         timed_ = timed;
     }
     wake_.notify_one();

@@ -108,7 +108,9 @@ public:
     // (held until libmpv lands there); -1 when it is libmpv's own.
     std::int64_t cachedFrame() const;
     // Main thread. While locked, the frame the window's clock has reached
-    // for this player (a late player shows an earlier one); else shownFrame().
+    // for this player (a late player shows an earlier one); else -1.
+    std::int64_t clockFrame() const;
+    // Main thread. clockFrame(), or shownFrame() while not locked.
     std::int64_t dueFrame() const;
     // Any thread. The picture shows this frame (a seek has landed while
     // paused); new frames count on from it.
@@ -127,9 +129,12 @@ public:
 private:
     static void onUpdate(void* self);
     void run();
-    // The display time of the frame about to be rendered, in mpv's clock; 0
-    // for a redraw or when there is none.
-    std::int64_t nextTargetTime();
+    struct NextFrame {
+        bool redraw = false;     // the frame rendered last, again
+        std::int64_t target = 0; // its display time in mpv's clock; 0 when there is none
+    };
+    // The frame about to be rendered.
+    NextFrame nextFrameInfo();
     // Renders into back_.
     bool render(QSize size);
     // Render thread: whether the new frame due at target is left out (a late
@@ -176,6 +181,7 @@ private:
     std::int64_t nextFrame_ = 0;
     DroppedFrames dropped_;
     std::int64_t expectedFrame_ = 0;   // as given to expectFrame
+    bool asked_ = false;               // an expectFrame that no play has followed
     std::uint64_t expected_ = 0;       // one per expectFrame
     std::uint64_t rejoinExpected_ = 0; // the expectFrame that rejoin() goes with
     std::int64_t rejoinFrame_ = -1;

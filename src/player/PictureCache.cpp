@@ -109,6 +109,7 @@ void PictureCache::letGo() {
         std::lock_guard lock(mutex_);
         leaving.swap(leaving_);
     }
+    // Unmapped here, as they go, outside the lock.
 }
 
 } // namespace velarion

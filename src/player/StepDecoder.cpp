@@ -126,9 +126,6 @@ void StepDecoder::settle() {
 
 void StepDecoder::idle() {
     cache_.cancel();
-    // The next halt is elsewhere and brings the frames next to it: four
-    // players at 4K would keep a GiB of pictures of where they started.
-    cache_.setWindow({});
     wanted([](Wanted& w) { w.active = false; });
 }
 

@@ -49,8 +49,7 @@ public:
     void follow(std::int64_t position, StepDirection direction, bool cancel);
     // Main thread. The steps have paused: the whole window is filled.
     void settle();
-    // Main thread. Nothing is decoded and no picture kept until the next
-    // follow (while playing).
+    // Main thread. Nothing is decoded until the next follow (while playing).
     void idle();
 
 private:

@@ -1,5 +1,5 @@
 #!/bin/sh
-# about: frame steps at 30 a second, 250 back and 250 forward, at 640x480 and 1920x1080, step to frame painted, 1080p30 H.264 at 8 Mb/s with 250-frame GOPs; reference a bare libmpv handle doing the steps as exact seeks; also the first step after a pause of a 4K30 clip at 40 Mb/s, at 960x540 and 1920x1080 and in the split and difference views of a pair, against a bare libmpv handle doing it as an exact seek; closes on the worst p95 of every case
+# about: frame steps at 30 a second, 250 back and 250 forward, at 640x480 and 1920x1080, step to frame painted, 1080p30 H.264 at 8 Mb/s with 250-frame GOPs; reference a bare libmpv handle doing the first 30 of each run as exact seeks; also the first step after a pause of a 4K30 clip at 40 Mb/s, at 960x540 and 1920x1080 and in the split and difference views of a pair, against a bare libmpv handle doing it as an exact seek; closes on the worst p95 of every case
 set -eu
 build=${VELARION_BUILD:?run through bench/run}
 root=${VELARION_ROOT:?run through bench/run}

@@ -1,13 +1,13 @@
 // Frame steps paced like a held Page Up or Page Down (30 a second): the
 // latency from each step to its frame painted, 250 steps in a row each way,
-// at two render sizes; the reference is a bare libmpv handle doing the same
-// steps as exact seeks. Also the peak of the pictures kept and of the
-// process's memory.
+// at two render sizes; the reference is a bare libmpv handle doing the first
+// 30 of the same steps as exact seeks. Also the peak of the pictures kept
+// and of the process's memory.
 //
 // With a 4K clip, also the first step right after a pause at 4K (no time to
-// look), 12 each way at two render sizes and in the split and difference
+// look), 6 each way at two render sizes and in the split and difference
 // views of a pair; the reference is a bare libmpv handle doing that step as
-// an exact seek. The closing line is the worst p95 of every case.
+// an exact seek, 4 times. The closing line is the worst p95 of every case.
 //
 // velarion_bench_step CLIP FRAMES RATE [CLIP_4K]
 
@@ -46,6 +46,9 @@ using velarion::bench::nowMs;
 using velarion::bench::percentile;
 
 constexpr int kSteps = 250;
+// A bare handle's exact seek costs the same all along a run: fewer of them
+// keep the run within minutes.
+constexpr int kReferenceSteps = 30;
 constexpr double kStepMs = 1000.0 / 30;
 // A user looks at the frame before stepping: the cache fills meanwhile.
 constexpr int kLookMs = 1000;
@@ -75,7 +78,10 @@ struct Case {
     double cacheMiB = 0;
 };
 
-constexpr int kFirstSteps = 12;
+constexpr int kFirstSteps = 6;
+constexpr int kReferenceFirstSteps = 4;
+// Enough play to fill the frames a halt keeps.
+constexpr int kPlayMs = 600;
 
 const char* viewName(CompareView view) {
     switch (view) {
@@ -114,8 +120,8 @@ double measurePaint(TMediaPlayer2& viewer, const std::vector<TMediaPlayer2*>& pl
     return hit < 0 ? -1 : hit - start;
 }
 
-// The first step after each of kFirstSteps pauses, at the given size: a
-// second of play from a frame of its own each time, then the key once the
+// The first step after each of kFirstSteps pauses, at the given size: 0.6 s
+// of play from a frame of its own each time, then the key once the
 // paused picture is up. In a compare view, a pair of players steps, and the
 // right one's paint of the view with both on their new frames counts.
 bool firstStepsAfterPause(const std::string& clip, QSize size, int step, CompareView view,
@@ -148,7 +154,7 @@ bool firstStepsAfterPause(const std::string& clip, QSize size, int step, Compare
         QTest::qWait(300);
         for (TMediaPlayer2* player : players)
             player->Play();
-        QTest::qWait(1000);
+        QTest::qWait(kPlayMs);
         for (TMediaPlayer2* player : players)
             player->Pause();
         const bool paused = QTest::qWaitFor(
@@ -185,11 +191,11 @@ bool bareFirstSteps(const std::string& clip, QSize size, int step, int frames, d
     BareReference bare(size);
     bare.measure(0, {"loadfile", clip, "replace"});
     std::uniform_int_distribution<int> anyStart(1, frames - 60);
-    for (int i = 0; i < kFirstSteps; ++i) {
+    for (int i = 0; i < kReferenceFirstSteps; ++i) {
         const int start = anyStart(random);
         bare.measure(start, exactSeek(start, rate));
         bare.run({"set", "pause", "no"});
-        QTest::qWait(900);
+        QTest::qWait(kPlayMs);
         bare.run({"set", "pause", "yes"});
         const int to = bare.lastShown() + step;
         const double ms = bare.measure(to, exactSeek(to, rate));
@@ -260,7 +266,7 @@ int main(int argc, char** argv) {
                     c.cacheMiB = std::max(c.cacheMiB, cache.bytes() / 1048576.0);
                 }
                 bare.measure(start, exactSeek(start, rate));
-                for (int i = 1; i <= kSteps; ++i) {
+                for (int i = 1; i <= kReferenceSteps; ++i) {
                     const double ms =
                         bare.measure(start + i * step, exactSeek(start + i * step, rate));
                     if (ms < 0) {

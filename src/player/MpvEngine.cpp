@@ -331,6 +331,8 @@ void MpvEngine::halt(EnginePlayState state) {
         const double shown =
             onScreen >= 0 && (!seekPending() || onClock) ? clampedFrame(onScreen) : position_;
         renderer_->setHeld(true);
+        if (unpaused_)
+            renderer_->awaitOwed();
         setPause(true);
         seekTo(shown);
     } else {

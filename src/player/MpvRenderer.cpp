@@ -27,6 +27,9 @@ constexpr std::size_t kMostPlayed = 8;
 // of them: the main thread holds one, a picture may wait for its tick and one
 // is up.
 constexpr std::size_t kSpares = 2 + kMostPlayed;
+// A halt waits this long at most for the frame of play mpv is handing out:
+// one render of a 4K frame on a busy machine.
+constexpr auto kOwedWait = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -95,6 +98,7 @@ void MpvRenderer::clear() {
     }
     std::lock_guard lock(pictureMutex_);
     played_.clear();
+    owed_ = false;
     picture_ = QImage();
     hasPending_ = false;
     phase_ = next(phase_, PictureEvent::Clear);
@@ -330,17 +334,21 @@ void MpvRenderer::run() {
                     nextFrame_ += dropped_.before(target, mpv_get_time_us(mpv_), clock_.periodUs());
                 if ((target != 0 || rejoins || (newFrame && !timed_)) && !stale)
                     frame = nextFrame_++;
+                std::lock_guard pictureLock(pictureMutex_);
                 // Shown when mpv means it to be, and while locked together
                 // with the next frame of every other player of the window.
                 if (!stale) {
-                    std::lock_guard pictureLock(pictureMutex_);
                     std::swap(pending_, back_);
                     hasPending_ = true;
                     pendingFrame_ = frame;
+                    pendingOwes_ = target != 0 && timed_ && !atLastFrame(frame);
                 }
                 if (target != 0)
                     notePlayed(handed, frame, stale ? back_ : pending_);
+                if (newFrame)
+                    owed_ = false;
             }
+            owedChanged_.notify_all();
             waitUntil(target);
             std::chrono::microseconds period{0};
             std::shared_ptr<PresentationGate> gate;
@@ -375,6 +383,10 @@ void MpvRenderer::run() {
     }
 }
 
+bool MpvRenderer::atLastFrame(std::int64_t frame) const {
+    return lastFrame_ >= 0 && frame >= lastFrame_;
+}
+
 bool MpvRenderer::leavesOut(std::int64_t target, std::uint64_t expected) {
     if (target == 0)
         return false;
@@ -407,7 +419,10 @@ void MpvRenderer::leaveOut(std::int64_t target, std::uint64_t expected) {
                 member = member_;
             }
         }
+        std::lock_guard pictureLock(pictureMutex_);
+        owed_ = timed_ && !atLastFrame(frame);
     }
+    owedChanged_.notify_all();
     if (frame >= 0)
         ++leftOut_;
     if (gate)
@@ -443,7 +458,11 @@ void MpvRenderer::setTimed(bool timed) {
         if (timed)
             asked_ = false; // play counts on from what was asked
         timed_ = timed;
+        std::lock_guard pictureLock(pictureMutex_);
+        if (!timed)
+            owed_ = false; // paused, mpv may keep it
     }
+    owedChanged_.notify_all();
     wake_.notify_one();
 }
 
@@ -493,7 +512,6 @@ void MpvRenderer::notePlayed(const Handed& handed, std::int64_t frame, const QIm
     const bool next = lastPlayed_.frame >= 0 && number == lastPlayed_.frame + 1;
     lastPlayed_ = {handed.expected, handed.target, next ? handed.target - lastPlayed_.target : 0,
                    number};
-    std::lock_guard pictureLock(pictureMutex_);
     played_.push_back({number, picture});
     const std::size_t most = std::clamp<std::size_t>(
         kPlayedBytes / std::max<std::size_t>(1, static_cast<std::size_t>(picture.sizeInBytes())),
@@ -505,6 +523,11 @@ void MpvRenderer::notePlayed(const Handed& handed, std::int64_t frame, const QIm
 std::vector<MpvRenderer::Played> MpvRenderer::takePlayed() {
     std::lock_guard lock(pictureMutex_);
     return std::exchange(played_, {});
+}
+
+void MpvRenderer::awaitOwed() {
+    std::unique_lock lock(pictureMutex_);
+    owedChanged_.wait_for(lock, kOwedWait, [this] { return !owed_; });
 }
 
 void MpvRenderer::dropPending(std::int64_t frame) {
@@ -522,6 +545,8 @@ void MpvRenderer::publishPending() {
         hasPending_ = false;
         if (pendingFrame_ >= 0) // a new frame, not the same one again
             shownFrame_ = pendingFrame_;
+        // mpv hands out the next frame of play once this one is swapped.
+        owed_ = owed_ || std::exchange(pendingOwes_, false);
     }
     onPublished_();
 }

@@ -125,6 +125,11 @@ public:
     // renderer then lets go of: a halt hands them to the picture cache, so
     // that the frames next to it need no decoding.
     std::vector<Played> takePlayed();
+    // Main thread, halting, before mpv pauses: waits (a render's time at
+    // most) for the frame of play that mpv is handing out, so that the frame
+    // after the one on the picture is among the frames played. Paused, mpv
+    // hands a frame out at once and its display time tells nothing.
+    void awaitOwed();
 
 private:
     static void onUpdate(void* self);
@@ -156,11 +161,14 @@ private:
         std::int64_t at;        // µs, mpv's clock
         std::int64_t target;    // its display time
     };
-    // Under mutex_: keeps the picture of a frame of play, numbered frame.
+    // Under mutex_ and pictureMutex_: keeps the picture of a frame of play,
+    // numbered frame.
     void notePlayed(const Handed& handed, std::int64_t frame, const QImage& picture);
     // Render thread: the waiting picture of frame never goes up (its tick
     // was left out).
     void dropPending(std::int64_t frame);
+    // Under mutex_: no frame of play comes after this one.
+    bool atLastFrame(std::int64_t frame) const;
 
     mpv_handle* mpv_;
     mpv_render_context* context_ = nullptr;
@@ -201,6 +209,13 @@ private:
     bool hasPending_ = false;
     PicturePhase phase_ = PicturePhase::Live; // changes only through next()
     std::int64_t pendingFrame_ = -1;          // -1: not a new frame
+    bool pendingOwes_ = false;                // a frame of play comes after it
+    // From a frame of play going up (or being left out) until the next one
+    // is rendered: mpv hands that one out any moment, and a halt that took
+    // the frames played without it would leave the frame after the one on
+    // the screen to a decode from the key frame.
+    bool owed_ = false;
+    std::condition_variable owedChanged_;
     std::int64_t shownFrame_ = -1;
     std::vector<Played> played_;
     QImage back_;                // render thread only

@@ -33,6 +33,7 @@ void PictureCache::trim() {
             continue;
         }
         bytes_ -= static_cast<std::size_t>(it->second.sizeInBytes());
+        leaving_.push_back(std::move(it->second));
         it = pictures_.erase(it);
     }
 }
@@ -91,6 +92,8 @@ bool PictureCache::insert(std::uint64_t epoch, std::int64_t frame, const QImage&
     const auto size = static_cast<std::size_t>(picture.sizeInBytes());
     auto& slot = pictures_[frame];
     bytes_ -= static_cast<std::size_t>(slot.sizeInBytes());
+    if (!slot.isNull())
+        leaving_.push_back(std::move(slot));
     if (bytes_ + size > budget_) {
         pictures_.erase(frame);
         return false;
@@ -98,6 +101,15 @@ bool PictureCache::insert(std::uint64_t epoch, std::int64_t frame, const QImage&
     slot = picture;
     bytes_ += size;
     return true;
+}
+
+void PictureCache::letGo() {
+    std::vector<QImage> leaving;
+    {
+        std::lock_guard lock(mutex_);
+        leaving.swap(leaving_);
+    }
+    // Unmapped here, as they go, outside the lock.
 }
 
 } // namespace velarion

@@ -42,6 +42,10 @@ public:
     // Decoder thread. Adds the picture of frame when the epoch is still the
     // current one and the frame is in the window; false otherwise.
     bool insert(std::uint64_t epoch, std::int64_t frame, const QImage& picture);
+    // Decoder thread. Frees the pictures that left the window: each is pages
+    // of its own, and giving back a window's worth of them takes the main
+    // thread longer than a frame step may.
+    void letGo();
 
 private:
     void trim();
@@ -53,6 +57,7 @@ private:
     FrameRange window_;
     std::map<std::int64_t, QImage> pictures_;
     std::size_t bytes_ = 0;
+    std::vector<QImage> leaving_; // out of the window, still to be freed
 };
 
 } // namespace velarion

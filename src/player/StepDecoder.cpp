@@ -186,6 +186,7 @@ void StepDecoder::run() {
             dirty_ = false;
             want = wanted_;
         }
+        cache_.letGo();
         if (mpv_)
             pump({}, 0);
         if (want.active && std::chrono::steady_clock::now() < want.settled) {
@@ -367,6 +368,7 @@ void StepDecoder::waitForWork(int timeoutMs) {
 }
 
 void StepDecoder::pump(FrameRange run, std::uint64_t epoch) {
+    cache_.letGo();
     while (const mpv_event* event = mpv_wait_event(mpv_, 0)) {
         if (event->event_id == MPV_EVENT_NONE)
             break;

@@ -24,6 +24,9 @@ FrameRange cacheWindow(std::int64_t position, StepDirection direction, std::int6
 
 namespace {
 
+// After a seek or a pause the next key may go either way.
+constexpr std::int64_t kNearest = 4;
+
 // Worth a seek: as long as a chunk, or near enough to be stepped onto soon,
 // or unable to grow because the window does not slide that way.
 bool worthSeeking(std::int64_t length, std::int64_t distance, std::int64_t chunk, bool grows) {
@@ -64,6 +67,20 @@ FrameRange aheadRun(std::int64_t position, StepDirection direction, bool travell
     return {first, last};
 }
 
+// The frames within kNearest of the position that are missing, in one run:
+// one decode from the key frame brings both sides, the far side of the run
+// passing the position's own frame and any cached ones.
+FrameRange nearestRun(std::int64_t position, FrameRange window,
+                      const std::function<bool(std::int64_t)>& cached) {
+    std::int64_t first = std::max(window.first, position - kNearest);
+    std::int64_t last = std::min(window.last, position + kNearest);
+    while (first <= last && cached(first))
+        ++first;
+    while (last >= first && cached(last))
+        --last;
+    return first <= last ? FrameRange{first, last} : FrameRange{};
+}
+
 } // namespace
 
 FrameRange nextRun(std::int64_t position, StepDirection direction, bool travelling,
@@ -71,6 +88,11 @@ FrameRange nextRun(std::int64_t position, StepDirection direction, bool travelli
                    std::int64_t decoderNext) {
     if (window.empty())
         return {};
+    if (direction == StepDirection::None) {
+        const FrameRange nearest = nearestRun(position, window, cached);
+        if (!nearest.empty())
+            return nearest;
+    }
     // Large enough that seeks keep up with steps held down, small enough that
     // the nearest chunk comes before the user reaches it.
     const std::int64_t chunk = std::max<std::int64_t>(1, window.size() * 2 / 5);

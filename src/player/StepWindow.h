@@ -3,7 +3,8 @@
 // to decode next. Decoding only goes forward from a seek, and a seek costs a
 // decode from the key frame, so frames behind the position come in chunks,
 // nearest chunk first; frames ahead come in one run that can go on later
-// without a new seek.
+// without a new seek. After a seek or a pause, the few frames on either side
+// come first, in one run.
 
 #include <cstdint>
 #include <functional>

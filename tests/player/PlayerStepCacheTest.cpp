@@ -91,25 +91,54 @@ TEST(PlayerStepCacheTest, StepsAcrossKeyFramesAndAtBothEndsShowAtOnce) {
 }
 
 // Right after a pause there is no time to decode: the frames the player has
-// just shown are cached by the time Pause returns, each under its own number,
-// far from a key frame (250), and the steps back onto them show at once.
-TEST(PlayerStepCacheTest, StepsRightAfterAPauseShowTheFramesJustPlayed) {
-    PlayerHarness h(kSmall);
+// just shown, and the one after (rendered as the pause came, or about to be),
+// are cached by the time Pause returns, each under its own number, far from a
+// key frame (250), and the steps onto them either way show at once. Pauses
+// at a render size that takes time to render, so that some come while the
+// next frame is still rendering.
+TEST(PlayerStepCacheTest, StepsRightAfterAPauseShowTheFramesJustPlayedAndTheNext) {
+    const QSize size(640, 480);
+    PlayerHarness h(size);
     ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
-    h.player->setCurrentPosition(300);
-    ASSERT_TRUE(h.waitShown(300));
-    h.player->Play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= 330; }, kTimeoutMs));
-    h.player->Pause();
-    const auto paused = static_cast<int>(h.player->PositionFrame());
-    for (int frame = paused - 3; frame <= paused; ++frame)
-        EXPECT_TRUE(cacheOf(h).contains(frame))
-            << "frame " << frame << " after a pause on " << paused;
-    expectCacheExact(h, kSmall);
-    expectInstantSteps(h, {-1, -1, -1, +1, +1, +1});
-    // The frame after it may have been rendered as the pause came, or not.
-    h.player->setCurrentPosition(paused + 1);
-    ASSERT_TRUE(h.waitShown(paused + 1));
+    for (int start : {300, 340, 380, 420, 460}) {
+        SCOPED_TRACE(start);
+        h.player->setCurrentPosition(start);
+        ASSERT_TRUE(h.waitShown(start));
+        h.player->Play();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return h.shown() >= start + 20; }, kTimeoutMs));
+        h.player->Pause();
+        const auto paused = static_cast<int>(h.player->PositionFrame());
+        for (int frame = paused - 3; frame <= paused + 1; ++frame)
+            EXPECT_TRUE(cacheOf(h).contains(frame))
+                << "frame " << frame << " after a pause on " << paused;
+        expectInstantSteps(h, {+1, -1, -1, -1, -1, +1});
+        expectCacheExact(h, size);
+    }
+}
+
+// After a seek the next key may go either way: the frames on both sides of
+// the new position come first, in one decode from the key frame (250), before
+// any further out; the steps onto them show at once.
+TEST(PlayerStepCacheTest, AfterASeekTheNearestFramesOfBothSidesComeFirst) {
+    PlayerHarness h(kSmall, budget(8)); // 109 pictures: a window of 426..534 at 480
+    ASSERT_TRUE(h.openFixture("h264_groups.mp4"));
+    h.player->setCurrentPosition(480);
+    const PictureCache& cache = cacheOf(h);
+    auto neighbours = [&] { return cache.contains(479) && cache.contains(481); };
+    auto furtherOut = [&] {
+        const std::vector<std::int64_t> frames = cache.frames();
+        return std::any_of(frames.begin(), frames.end(),
+                           [](std::int64_t f) { return std::abs(f - 480) > 4; });
+    };
+    QElapsedTimer watch;
+    watch.start();
+    while (!neighbours()) {
+        ASSERT_FALSE(furtherOut()) << "a frame further out came before both neighbours";
+        ASSERT_LT(watch.elapsed(), kTimeoutMs);
+        QTest::qWait(1);
+    }
+    ASSERT_TRUE(h.waitShown(480));
+    expectInstantSteps(h, {-1, +1, +1});
     expectCacheExact(h, kSmall);
 }
 

@@ -55,5 +55,28 @@ TEST(StepWindowTest, RunsComeNearestFirstAndBehindInChunks) {
     EXPECT_TRUE(nextRun(300, D::Forward, true, ahead, isCached, -1).empty());
 }
 
+// After a seek or a pause the next key may go either way: the few frames on
+// both sides come first, in one decode, before the chunks further out.
+TEST(StepWindowTest, AfterASeekOrAPauseTheNearestFramesOfBothSidesComeFirst) {
+    const FrameRange window{294, 306}; // around 300, no direction
+    std::set<std::int64_t> cached;
+    auto isCached = [&](std::int64_t f) { return cached.count(f) != 0; };
+    EXPECT_EQ(nextRun(300, D::None, false, window, isCached, -1), (FrameRange{296, 304}));
+    // A pause has the frames just played, and the one after: the rest ahead.
+    for (std::int64_t f = 293; f <= 301; ++f)
+        cached.insert(f);
+    EXPECT_EQ(nextRun(300, D::None, false, window, isCached, -1), (FrameRange{302, 304}));
+    // Both sides there: the rest of the window, as before.
+    for (std::int64_t f = 302; f <= 304; ++f)
+        cached.insert(f);
+    EXPECT_EQ(nextRun(300, D::None, false, window, isCached, 305), (FrameRange{305, 306}));
+    // Against the start, only what the window holds.
+    cached.clear();
+    EXPECT_EQ(nextRun(1, D::None, false, FrameRange{0, 12}, isCached, -1), (FrameRange{0, 5}));
+    // Travelling, the side of travel decides as before.
+    EXPECT_EQ(nextRun(300, D::Back, true, FrameRange{271, 302}, isCached, -1),
+              (FrameRange{288, 299}));
+}
+
 } // namespace
 } // namespace velarion::test

@@ -120,7 +120,7 @@ const std::vector<CommandRule>& ControlDispatcher::Rules() {
 }
 
 ControlDispatcher::ControlDispatcher(TfrmMain& form, ControlServer& server)
-    : form_(form), session_(form.session()), server_(server) {
+    : session_(form.session()), server_(server) {
     server_.OnRequest = [this](ControlServer::ClientId client, const QByteArray& line) {
         Dispatch(client, line);
     };

@@ -6,10 +6,14 @@
 #include "MainFixture.h"
 #include "MetricsExport.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -162,7 +166,8 @@ TEST_F(MetricsTest, TheStatusBarAndTheGraphShowWhatCameOfAMeasurement) {
     }
 }
 
-// A click on the graph moves both windows of the pair there, the right to
+// Hovering the graph shows the frames and their values (∞ for identical
+// ones); a click on it moves both windows of the pair there, the right to
 // its aligned frame; the worst-frame key goes to the worst frame, then to the
 // next worst at least a second (25 frames) away, and starts again at the
 // worst after a new measurement.
@@ -172,7 +177,10 @@ TEST_F(MetricsTest, TheGraphsClickAndTheWorstKeyMoveBothWindowsToTheFrameNamed) 
     f.show();
     f.session().setMeter(
         [](const PairRequest& request, const std::atomic<bool>&, const MeasureProgress&) {
-            return Frames(request, {{40, 20.0}, {42, 21.0}, {80, 25.0}});
+            // Frames 59 to 61 of the left are identical to the right's.
+            constexpr double inf = std::numeric_limits<double>::infinity();
+            return Frames(request,
+                          {{40, 20.0}, {42, 21.0}, {80, 25.0}, {59, inf}, {60, inf}, {61, inf}});
         });
     // The right stands 5 frames ahead of the left.
     f.session().seek(0, 10);
@@ -188,6 +196,20 @@ TEST_F(MetricsTest, TheGraphsClickAndTheWorstKeyMoveBothWindowsToTheFrameNamed) 
     QTest::mouseClick(&graph, Qt::LeftButton, {}, QPoint(x, graph.height() / 2));
     EXPECT_EQ(f.Players[0]->CurrentPosition(), frame);
     EXPECT_EQ(f.Players[1]->CurrentPosition(), frame + 5);
+
+    // Hovering names the frame of each window and its values.
+    const QPoint identical(static_cast<int>(60 * (graph.width() - 1) / f.tbSeekBar->maximum()),
+                           graph.height() / 2);
+    QHelpEvent hover(QEvent::ToolTip, identical, graph.mapToGlobal(identical));
+    QApplication::sendEvent(&graph, &hover);
+    const QString tip = QToolTip::text();
+    EXPECT_TRUE(
+        QRegularExpression(
+            QStringLiteral(R"(^ウインドウ1-2 フレーム (59|60|61) / (64|65|66): )"
+                           R"(PSNR ∞ dB \(Y ∞ U 41.00 V 42.00\) SSIM 0.900000 \(Y 0.950000\)$)"))
+            .match(tip)
+            .hasMatch())
+        << tip.toStdString();
 
     const auto worstKey = [&f] {
         uint16_t key = 'W';

@@ -223,6 +223,31 @@ TEST_F(MetricsTest, TheGraphsClickAndTheWorstKeyMoveBothWindowsToTheFrameNamed) 
     EXPECT_EQ(worstKey(), std::pair(40.0, 45.0));
 }
 
+// Shift+M measures windows 3-4, whose curve goes when they do.
+TEST_F(MetricsTest, ThePairOfTheLowerWindowsIsMeasuredByItsKeyAndLeavesWithThem) {
+    auto form = OpenPair();
+    TfrmMain& f = *form;
+    f.show();
+    f.session().setMeter([](const PairRequest& request, const std::atomic<bool>&,
+                            const MeasureProgress&) { return Frames(request); });
+    ASSERT_EQ(f.session().setMode(4), "");
+    OpenIn(f, 2, AddMedium("c.mp4", {.frames = 100, .width = 320, .height = 240}));
+    OpenIn(f, 3, AddMedium("d.mp4", {.frames = 100, .width = 320, .height = 240}));
+    const int upperTop = f.MediaPlayer0->y();
+    uint16_t key = 'M';
+    f.FormKeyUp(&f, key, kShift);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.session().measuring(2); }, kTimeoutMs));
+    EXPECT_TRUE(Status(f).startsWith(QStringLiteral("ウインドウ3-4: PSNR 平均 40.00 dB")))
+        << Status(f).toStdString();
+    EXPECT_EQ(f.session().measurement(1), nullptr);
+    EXPECT_TRUE(f.pnlMetricsGraph->isVisible());
+    EXPECT_EQ(f.MediaPlayer0->y(), upperTop + kMetricsGraphHeight);
+
+    ASSERT_EQ(f.session().setMode(2), "");
+    EXPECT_FALSE(f.pnlMetricsGraph->isVisible());
+    EXPECT_EQ(f.MediaPlayer0->y(), upperTop);
+}
+
 // The export writes the file the dialog names, CSV or JSON by its
 // extension; a file that cannot be written says why, and a cancelled dialog
 // writes nothing.

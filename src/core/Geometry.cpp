@@ -25,7 +25,7 @@ void LayoutWindowed(MainWindowState& state, const LayoutInput& in) {
         }
         Rect& r = state.WndRect[i];
         r.Left = GetBestLeft(state.WndRect, i);
-        r.Top = Add(GetBestTop(state.WndRect, i), kVideoTop);
+        r.Top = Add(GetBestTop(state.WndRect, i), kVideoTop + int64_t{in.graphHeight});
         if (state.Opened[i] == 0) {
             state.AudioOnly[i] = 0;
             r.Width = kEmptyWidth;
@@ -60,8 +60,9 @@ LayoutOutput WindowedOuterSize(const MainWindowState& state, const LayoutInput& 
         height = chrome + upperRow;
     }
     out.outerWidth = static_cast<int32_t>(width);
-    out.outerHeight = static_cast<int32_t>(height + static_cast<uint32_t>(in.statusBarHeight) +
-                                           kExtraOuterHeight);
+    out.outerHeight =
+        static_cast<int32_t>(height + static_cast<uint32_t>(in.statusBarHeight) +
+                             static_cast<uint32_t>(in.graphHeight) + kExtraOuterHeight);
     return out;
 }
 
@@ -114,20 +115,21 @@ int32_t GetBestTop(const Rect wnd[kWindowCount], int i) {
 }
 
 LayoutOutput ComputeLayout(MainWindowState& state, const LayoutInput& in) {
+    const int32_t videoTop = Add(kVideoTop, in.graphHeight);
     const int32_t belowToolBar =
-        Add(Add(in.clientHeight, -kVideoTop), -int64_t{in.statusBarHeight});
+        Add(Add(in.clientHeight, -int64_t{videoTop}), -int64_t{in.statusBarHeight});
     switch (state.ScreenMode) {
     case kScreenWindowed:
         LayoutWindowed(state, in);
         return WindowedOuterSize(state, in);
     case kScreenSingle:
-        LayoutSingle(state, in, kVideoTop, belowToolBar);
+        LayoutSingle(state, in, videoTop, belowToolBar);
         break;
     case kScreenSingleNoToolBar:
         LayoutSingle(state, in, 0, in.clientHeight);
         break;
     case kScreenTile:
-        LayoutTiles(state, in, kVideoTop, belowToolBar);
+        LayoutTiles(state, in, videoTop, belowToolBar);
         break;
     case kScreenTileNoToolBar:
         LayoutTiles(state, in, 0, in.clientHeight);

@@ -17,6 +17,8 @@ constexpr int kMinOuterWidth2 = 465;
 constexpr int kMinOuterWidth4 = 559;
 constexpr int kExtraOuterHeight = 65;
 constexpr int kSeekBarInset = 8;
+// The measurement graph under the seek bar, while it is shown.
+constexpr int kMetricsGraphHeight = 56;
 
 // Unsigned 32-bit maximum and minimum: a negative value counts as very large.
 uint32_t Larger(uint32_t a, uint32_t b);
@@ -33,6 +35,8 @@ struct LayoutInput {
     int32_t captionHeight = 0; // windowed mode
     int32_t menuHeight = 0;    // windowed mode
     int32_t statusBarHeight = 19;
+    // Where the tool bar shows: the measurement graph's, 0 while hidden.
+    int32_t graphHeight = 0;
     int32_t clientWidth = 0;  // full-screen modes: client area after filling the screen
     int32_t clientHeight = 0; // full-screen modes
 };

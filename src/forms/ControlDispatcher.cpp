@@ -4,6 +4,7 @@
 #include "ErrorBox.h"
 #include "MainUnit.h"
 #include "MetricsExport.h"
+#include "MetricsSummary.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -120,7 +120,7 @@ const std::vector<CommandRule>& ControlDispatcher::Rules() {
 }
 
 ControlDispatcher::ControlDispatcher(TfrmMain& form, ControlServer& server)
-    : form_(form), session_(form.session()), server_(server) {
+    : session_(form.session()), server_(server) {
     server_.OnRequest = [this](ControlServer::ClientId client, const QByteArray& line) {
         Dispatch(client, line);
     };
@@ -419,25 +419,12 @@ ControlDispatcher::Outcome ControlDispatcher::Query(const ControlArguments&) {
 
 namespace {
 
-// The mean and the least of one value over the frames, infinite values
-// included as FFmpeg's stats files give them ("inf").
+// A value as FFmpeg's stats files give it ("inf" where infinite).
 QJsonValue Printed(double value, int decimals) {
     if (std::isinf(value))
         return QStringLiteral("inf");
     const double scale = std::pow(10.0, decimals);
     return std::round(value * scale) / scale;
-}
-
-QJsonObject Summary(const std::vector<FrameMetrics>& frames, double FrameMetrics::*value,
-                    int decimals) {
-    double sum = 0;
-    double least = std::numeric_limits<double>::infinity();
-    for (const FrameMetrics& f : frames) {
-        sum += f.*value;
-        least = std::min(least, f.*value);
-    }
-    return {{"mean", Printed(sum / static_cast<double>(frames.size()), decimals)},
-            {"min", Printed(least, decimals)}};
 }
 
 } // namespace
@@ -454,13 +441,17 @@ ControlDispatcher::Outcome ControlDispatcher::Measure(const ControlArguments& ar
                 return Answer{"measure: cancelled", {}};
             if (done->end == MeasureEnd::Failed || done->frames.empty())
                 return Answer{"measure: " + done->problem, {}};
+            // As the status bar gives them.
+            const MetricsSummary s = summarize(done->frames);
             QJsonObject result{
                 {"frames", static_cast<qint64>(done->frames.size())},
                 {"first", QJsonArray{static_cast<qint64>(done->frames.front().leftFrame),
                                      static_cast<qint64>(done->frames.front().rightFrame)}},
                 {"scaled", done->scaled},
-                {"psnr_avg", Summary(done->frames, &FrameMetrics::psnrAvg, kPsnrDecimals)},
-                {"ssim_all", Summary(done->frames, &FrameMetrics::ssimAll, kSsimDecimals)}};
+                {"psnr_avg", QJsonObject{{"mean", Printed(s.meanPsnr, kPsnrDecimals)},
+                                         {"min", Printed(s.minPsnr, kPsnrDecimals)}}},
+                {"ssim_all", QJsonObject{{"mean", Printed(s.meanSsim, kSsimDecimals)},
+                                         {"min", Printed(s.minSsim, kSsimDecimals)}}}};
             if (done->end == MeasureEnd::CutShort)
                 result.insert("stopped", QString::fromStdString(done->problem));
             return Answer{{}, result};

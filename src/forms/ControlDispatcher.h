@@ -95,7 +95,6 @@ private:
         QDeadlineTimer deadline;
     };
 
-    TfrmMain& form_;
     Session& session_;
     ControlServer& server_;
     std::vector<Pending> pending_;

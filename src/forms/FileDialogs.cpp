@@ -70,6 +70,25 @@ std::string ChoosePlaylistToSave(QWidget* parent) {
     return PathBytes(file);
 }
 
+std::string ChooseMetricsToSave(QWidget* parent) {
+    QFileDialog dialog(parent, QStringLiteral("計測結果を保存"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    dialog.setNameFilters({csv, QStringLiteral("JSON (*.json)")});
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // A name without an extension takes the chosen filter's.
+    QObject::connect(
+        &dialog, &QFileDialog::filterSelected, &dialog, [&dialog, csv](const QString& filter) {
+            dialog.setDefaultSuffix(filter == csv ? QStringLiteral("csv") : QStringLiteral("json"));
+        });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    const QString file = dialog.selectedFiles().first();
+    EnterFolderOf(file);
+    return PathBytes(file);
+}
+
 QString ChooseSnapshotFolder(QWidget* parent, const QString& current) {
     // The current directory stays: relative playlist entries resolve against it.
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("スナップショットの保存先"),

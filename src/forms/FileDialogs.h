@@ -25,6 +25,10 @@ std::vector<std::string> ChooseFilesToOpen(QWidget* parent, const std::string& o
 // and appends ".m3u" to a name without an extension; "" when cancelled.
 std::string ChoosePlaylistToSave(QWidget* parent);
 
+// The save dialog "計測結果を保存": CSV, or JSON by its filter or its name's
+// extension; asks before replacing a file. "" when cancelled.
+std::string ChooseMetricsToSave(QWidget* parent);
+
 // The folder dialog "スナップショットの保存先", starting at current; "" when cancelled.
 QString ChooseSnapshotFolder(QWidget* parent, const QString& current);
 

@@ -222,6 +222,9 @@ void TfrmMain::BuildVideoArea() {
         image->Stretch = true;
     }
 
+    pnlMetricsGraph = new MetricsGraph(ClientArea);
+    pnlMetricsGraph->setVisible(false);
+
     sbStatusBar = new QStatusBar(ClientArea);
     sbStatusBar->setSizeGripEnabled(false);
     auto* panel = new QLabel(sbStatusBar);
@@ -343,6 +346,8 @@ void TfrmMain::BuildMainMenu() {
     const auto gain = [&](int pair, int k) {
         return on(&F::mnuOptionCompareGainClick, pair, kCompareGains[k]);
     };
+    const auto measure = [&](int pair) { return on(&F::mnuOptionMeasureClick, pair); };
+    const auto save = [&](int pair) { return on(&F::mnuOptionMetricsExportClick, pair); };
     using V = CompareView;
     constexpr Radio none = Radio::None;
     constexpr Radio rep = Radio::Repeat;
@@ -494,12 +499,30 @@ void TfrmMain::BuildMainMenu() {
             {3, &CompareGainItems[1][1], "差分の倍率 2倍(&2)", gain(2, 1), cb, g2, nullptr},
             {3, &CompareGainItems[1][2], "差分の倍率 4倍(&4)", gain(2, 2), cb, g2, nullptr},
             {3, &CompareGainItems[1][3], "差分の倍率 8倍(&8)", gain(2, 3), cb, g2, nullptr},
+            {1, &mnuOptionBar2, nullptr, {}, 0, none, nullptr},
+            {1, &mnuOptionMetrics, "画質計測(&Quality)", {}, 0, none, nullptr},
+            {2, &MeasureItems[0], "ウインドウ1-2 を計測(&1)", measure(1), 0, none, nullptr},
+            {2, &MeasureItems[1], "ウインドウ3-4 を計測(&2)", measure(2), kHidden, none, nullptr},
+            {2, &mnuOptionMetricsBar1, nullptr, {}, 0, none, nullptr},
+            {2, &MetricsExportItems[0], "計測結果を保存 - ウインドウ1-2(&Export)...", save(1), off,
+             none, nullptr},
+            {2, &MetricsExportItems[1], "計測結果を保存 - ウインドウ3-4(E&xport)...", save(2), hid,
+             none, nullptr},
+            {2, &mnuOptionMetricsBar2, nullptr, {}, 0, none, nullptr},
+            {2, &mnuOptionMetricsGraph, "計測グラフ表示(&Graph)",
+             click(&F::mnuOptionMetricsGraphClick), kChecked, none, nullptr},
+            {2, &mnuOptionMetricsSsim, "SSIM も表示(SS&IM)", click(&F::mnuOptionMetricsSsimClick),
+             cb, none, nullptr},
             {0, &mnuHelp, "ヘルプ(&H)", {}, 0, none, nullptr},
             {1, &mnuHelpAbout, "バージョン情報(&About)...", click(&F::mnuHelpAboutClick), 0, none,
              nullptr},
         });
     // Whether a pair can compare changes with what its windows show.
     connect(mnuOptionCompare->menu(), &QMenu::aboutToShow, this, [this] { CompareViewRedraw(); });
+    connect(mnuOptionMetrics->menu(), &QMenu::aboutToShow, this, [this] { MetricsRedraw(); });
+    // The graph's own menu: whether it shows the SSIM too.
+    pnlMetricsGraph->addAction(mnuOptionMetricsSsim);
+    pnlMetricsGraph->setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 void TfrmMain::BuildPopupMenus() {
@@ -515,19 +538,21 @@ void TfrmMain::BuildPopupMenus() {
          [this](int w) { mnuControlFullScreenClick(kScreenSingle, w); }},
         {PopupFullScreenNTSingleItems,
          [this](int w) { mnuControlFullScreenClick(kScreenSingleNoToolBar, w); }},
+        {PopupMeasureItems, [this](int w) { mnuOptionMeasureClick(w / 2 + 1); }},
     };
     const char* const captions[] = {Caption(CommandId::PlayOrPause),
                                     Caption(CommandId::Stop),
                                     "開く(&Open)...",
                                     "閉じる(&Close)",
                                     "単独 - ツールバーあり(&Single)",
-                                    "単独 - ツールバーなし(S&ingle)"};
+                                    "単独 - ツールバーなし(S&ingle)",
+                                    Caption(CommandId::MeasureOrCancel)};
     for (std::size_t k = 0; k < std::size(perWindow); ++k) {
         TMenuItem** items = perWindow[k].first;
         for (int w = 0; w < kWindowCount; ++w) {
             auto* item = new TMenuItem(QString::fromUtf8(captions[k]), this);
             // The full-screen modes show their check mark.
-            item->setCheckable(k >= 4);
+            item->setCheckable(k == 4 || k == 5);
             connect(item, &QAction::triggered, this,
                     [click = perWindow[k].second, w] { click(w); });
             items[w] = item;
@@ -590,6 +615,8 @@ void TfrmMain::BuildPopupMenus() {
             {1, &pmnuControlSoundSource3, nullptr, {}, 0, none, nullptr, &mnuControlSoundSource3},
             {0, &pmnuBar8, nullptr, {}, 0, none, nullptr},
             {0, &pmnuCompare, "比較表示(&Compare)", {}, 0, none, nullptr},
+            {0, &pmnuBar9, nullptr, {}, 0, none, nullptr},
+            {0, &pmnuMeasure, nullptr, {}, 0, none, nullptr, &PopupMeasureItems[0]},
         });
     pmnuCompareBar1 = new TMenuItem(QString(), this);
     pmnuCompareBar1->setSeparator(true);
@@ -662,6 +689,7 @@ void TfrmMain::BindHandlers() {
             imgImageMouseUp(sender, button, x, y);
         };
     }
+    connect(tbSeekBar, &QSlider::valueChanged, pnlMetricsGraph, &MetricsGraph::setCurrent);
     connect(tmrTimer, &QTimer::timeout, this, [this] { tmrTimerTimer(tmrTimer); });
 }
 
@@ -689,6 +717,14 @@ void TfrmMain::BindSession() {
     connect(&session_, &Session::frameRateChanged, this, &TfrmMain::SessionFrameRateChanged);
     connect(&session_, &Session::zoomChanged, this, &TfrmMain::SessionZoomChanged);
     connect(&session_, &Session::snapshotTaken, this, &TfrmMain::SessionSnapshotTaken);
+    connect(&session_, &Session::measureProgress, this, &TfrmMain::SessionMeasureProgress);
+    connect(&session_, &Session::measured, this, &TfrmMain::SessionMeasured);
+    connect(pnlMetricsGraph, &MetricsGraph::frameChosen, this,
+            [this](int pair, std::int64_t frame) {
+                const QString error = session_.seekMeasured(pair, frame);
+                if (!error.isEmpty())
+                    sbStatusBar->showMessage(error);
+            });
     // After the reply of the request that asked for it has gone out.
     connect(
         &session_, &Session::quitAsked, this, [this] { mnuFileExitClick(this); },

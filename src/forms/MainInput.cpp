@@ -69,12 +69,18 @@ void TfrmMain::OnWMParentNotify(int w, Qt::MouseButton button, QPoint screenPoin
     ShowItemOf(pmnuClose, PopupCloseItems, w);
     ShowItemOf(pmnuFullScreenSingle, PopupFullScreenSingleItems, w);
     ShowItemOf(pmnuFullScreenNTSingle, PopupFullScreenNTSingleItems, w);
+    ShowItemOf(pmnuMeasure, PopupMeasureItems, w);
     const bool opened = session_.isOpen(w);
     pmnuPlayPause->setEnabled(opened);
     pmnuStop->setEnabled(opened);
     pmnuClose->setEnabled(opened);
     pmnuZoom->setEnabled(ScreenMode == kScreenWindowed);
     PopupCompareRedraw(w);
+    const int pair = w / 2 + 1;
+    pmnuMeasure->setText(session_.measuring(pair)
+                             ? QStringLiteral("計測を中止(&Measure)")
+                             : QString::fromUtf8(CommandOf(CommandId::MeasureOrCancel).caption));
+    pmnuMeasure->setEnabled(session_.isOpen(2 * (pair - 1)) && session_.isOpen(2 * pair - 1));
 
     // Not exec(): the chosen command runs from the event loop, after the
     // mouse handler that got here has returned (it may free this player).

@@ -91,6 +91,7 @@ LayoutInput TfrmMain::WindowedLayoutInput() const {
         }
     }
     in.statusBarHeight = sbStatusBar->height();
+    in.graphHeight = MetricsGraphShown() ? kMetricsGraphHeight : 0;
     in.captionHeight = CaptionHeight();
     in.menuHeight = MenuHeight();
     return in;
@@ -160,6 +161,9 @@ void TfrmMain::WindowRedraw() {
     }
 
     tbSeekBar->resize(outerWidth_ - kSeekBarInset, tbSeekBar->height());
+    // Under the seek bar, as wide, in the room the layout left above the windows.
+    pnlMetricsGraph->setGeometry(0, kVideoTop, tbSeekBar->width(), kMetricsGraphHeight - kGap);
+    pnlMetricsGraph->setVisible(MetricsGraphShown());
 
     QWidget* dialogs[] = {nullptr, frmListEdit, frmFrames, frmAbout};
     if (ActiveDialog >= kDialogListEdit && ActiveDialog <= kDialogAbout) {
@@ -201,6 +205,7 @@ void TfrmMain::tbSeekMaxInit() {
         }
     }
     tbSeekBar->setMaximum(range.max);
+    pnlMetricsGraph->setRange(range.max);
 }
 
 int TfrmMain::GetWndPos(QPoint clientPoint) const {

@@ -112,6 +112,8 @@ void TfrmMain::showFourWindows(bool four) {
         }
         SetSelHeight(btnSel1, kSelHeightTwo);
         SetSelHeight(btnSel2, kSelHeightTwo);
+        // Their measurement's curve goes with them.
+        pnlMetricsGraph->setFrames(2, {});
     }
     RenameUpperWindows(*this, four);
     CompareViewRedraw();

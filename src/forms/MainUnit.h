@@ -7,6 +7,7 @@
 #include "Geometry.h"
 #include "ListLoadProgress.h"
 #include "MainControls.h"
+#include "MetricsGraph.h"
 #include "Playlist.h"
 #include "PresentationGate.h"
 #include "SamplerThread.h"
@@ -112,6 +113,7 @@ public:
     TMediaPlayer2* MediaPlayer1;
     TImage* imgImage0;
     TImage* imgImage1;
+    MetricsGraph* pnlMetricsGraph;
     QStatusBar* sbStatusBar;
     QTimer* tmrTimer;
     TImageList imglstRepeatIcon;
@@ -189,6 +191,12 @@ public:
     TMenuItem* mnuOptionCompare2;
     TMenuItem* mnuOptionCompareBar1;
     TMenuItem* mnuOptionCompareBar2;
+    TMenuItem* mnuOptionBar2;
+    TMenuItem* mnuOptionMetrics;
+    TMenuItem* mnuOptionMetricsBar1;
+    TMenuItem* mnuOptionMetricsBar2;
+    TMenuItem* mnuOptionMetricsGraph;
+    TMenuItem* mnuOptionMetricsSsim;
     TMenuItem* mnuHelp;
     TMenuItem* mnuHelpAbout;
 
@@ -231,6 +239,8 @@ public:
     TMenuItem* pmnuBar8;
     TMenuItem* pmnuCompare;
     TMenuItem* pmnuCompareBar1;
+    TMenuItem* pmnuBar9;
+    TMenuItem* pmnuMeasure;
 
     QMenu* dlgZoomPopupMenu;
     TMenuItem* pmnuZoom050A;
@@ -256,6 +266,9 @@ public:
     // Per pair: Normal, Split, Difference, Flicker; the gains 1, 2, 4, 8.
     TMenuItem* CompareViewItems[2][4] = {};
     TMenuItem* CompareGainItems[2][4] = {};
+    // Per pair: measure it (or cancel its measurement), save what it found.
+    TMenuItem* MeasureItems[2] = {};
+    TMenuItem* MetricsExportItems[2] = {};
     // The context menu's items of each window; it shows those of the window
     // it opens on (the pmnu names above point at them).
     TMenuItem* PopupPlayPauseItems[kWindowCount] = {};
@@ -264,6 +277,7 @@ public:
     TMenuItem* PopupCloseItems[kWindowCount] = {};
     TMenuItem* PopupFullScreenSingleItems[kWindowCount] = {};
     TMenuItem* PopupFullScreenNTSingleItems[kWindowCount] = {};
+    TMenuItem* PopupMeasureItems[kWindowCount] = {}; // the window's pair
 
     // The snapshot folder chosen in this run; empty: DefaultSnapshotFolder().
     QString SnapshotFolder;
@@ -283,6 +297,10 @@ public:
     // The folder dialog of the snapshots; "" when cancelled. Tests put their own here.
     using FolderChooser = std::function<QString(QWidget* owner, const QString& current)>;
     FolderChooser SnapshotFolderDialog = ChooseSnapshotFolder;
+    // The save dialog of a measurement: the path as bytes, "" when cancelled.
+    // Tests put their own here.
+    using MetricsChooser = std::function<std::string(QWidget* owner)>;
+    MetricsChooser MetricsSaveDialog = ChooseMetricsToSave;
 
     // ---- Lifecycle.
     void FormCreate(QObject* Sender);
@@ -380,6 +398,17 @@ public:
     void mnuOptionCompareClick(int pair, CompareView view);
     void mnuOptionCompareGainClick(int pair, int gain);
 
+    // ---- Measurements of the pairs (the session keeps them) and their graph.
+    // Measures the pair, or cancels its measurement under way.
+    void mnuOptionMeasureClick(int pair);
+    void mnuOptionMetricsExportClick(int pair);
+    void mnuOptionMetricsGraphClick(QObject* Sender);
+    void mnuOptionMetricsSsimClick(QObject* Sender);
+    // The captions and the enabled state of the measurement items.
+    void MetricsRedraw();
+    // The graph is wanted, has a curve and the screen mode shows the seek bar.
+    bool MetricsGraphShown() const;
+
     // ---- Snapshots (saveSnapshots, of SessionWindows: an empty folder is
     // SnapshotFolder).
     void mnuFileSnapshotClick(QObject* Sender);
@@ -454,6 +483,8 @@ private:
     void SessionFrameRateChanged(bool on);
     void SessionZoomChanged();
     void SessionSnapshotTaken();
+    void SessionMeasureProgress(int pair, qint64 measured, qint64 expected);
+    void SessionMeasured(int pair);
 
     // Window system (MainLayout.cpp).
     int CaptionHeight() const;

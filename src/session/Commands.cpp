@@ -48,6 +48,14 @@ CompareView ViewNamed(const std::string& name) {
     return CompareView::Normal;
 }
 
+// The menus' and the key's: the same choice again cancels it.
+std::string MeasureOrCancel(Session& s, int pair, const A&) {
+    if (!s.measuring(pair))
+        return Refusal(s.measure(pair));
+    s.cancelMeasure(pair);
+    return Done();
+}
+
 } // namespace
 
 const std::vector<Command>& Commands() {
@@ -340,6 +348,20 @@ const std::vector<Command>& Commands() {
          [](Session& s, int pair, const A& a) {
              return Refusal(s.worst(pair, a.Has("rank") ? a.Int("rank") : 1));
          }},
+        {CommandId::MeasureOrCancel,
+         nullptr,
+         "画質を計測(&Measure)",
+         {{'M', kNone, C::Always, 1}, {'M', kShift, C::Player2, 2}},
+         TargetKind::Pair,
+         {},
+         MeasureOrCancel},
+        {CommandId::NextWorst,
+         nullptr,
+         nullptr,
+         {{'W', kNone, C::Always, 1}, {'W', kShift, C::Player2, 2}},
+         TargetKind::Pair,
+         {},
+         [](Session& s, int pair, const A&) { return Refusal(s.nextWorst(pair)); }},
         // What it answers is read by the socket; nothing changes.
         {CommandId::Query,
          "query",

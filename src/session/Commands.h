@@ -49,6 +49,8 @@ enum class CommandId {
     Measure,
     Metrics,
     Worst,
+    MeasureOrCancel,
+    NextWorst,
     Query,
     Quit,
 };

@@ -184,6 +184,12 @@ public:
     // (1 the worst, each at least a second from every worse one). "" when
     // done, else why not.
     QString worst(int pair, int rank);
+    // The next worst frame after the one this last moved to, from the worst
+    // after a new measurement and again after the last.
+    QString nextWorst(int pair);
+    // Both windows of the pair to the measured frame nearest to the left's
+    // leftFrame, the right to its aligned frame.
+    QString seekMeasured(int pair, std::int64_t leftFrame);
     // The pair's latest measurement into path (CSV, or JSON for a .json
     // path); with no path only whether there is one. "" when done, else why
     // not.
@@ -233,6 +239,9 @@ private:
     };
     void finishMeasuring(Measuring* job, PairMeasurement result);
     void announceMeasurement(int pair, PairMeasurement measurement);
+    // The pair's measurement with frames, its windows open; else null and why.
+    const PairMeasurement* shownMeasurement(int pair, QString& error) const;
+    void seekPair(int pair, const FrameMetrics& frame);
     // A window of a measured pair shows another file, or none.
     void followMeasuredFiles(int w);
 
@@ -247,6 +256,8 @@ private:
     std::vector<std::unique_ptr<Measuring>> cancelled_;
     std::uint64_t measurings_ = 0;
     std::optional<PairMeasurement> measurements_[2];
+    // The rank nextWorst moved each pair to last; 0 for none yet.
+    int worstRank_[2] = {};
     MeasuredPairs measuredPairs_;
     bool frameRateShown_ = false;
     int zoom_ = 100;

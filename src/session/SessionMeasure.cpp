@@ -111,6 +111,7 @@ void Session::finishMeasuring(Measuring* job, PairMeasurement result) {
 
 void Session::announceMeasurement(int pair, PairMeasurement measurement) {
     measurements_[pair - 1] = std::move(measurement);
+    worstRank_[pair - 1] = 0;
     emit measured(pair);
 }
 
@@ -124,25 +125,74 @@ void Session::followMeasuredFiles(int w) {
         cancelMeasure(pair);
 }
 
-QString Session::worst(int pair, int rank) {
-    if (pair < 1 || pair > 2)
-        return noPair(pair);
+const PairMeasurement* Session::shownMeasurement(int pair, QString& error) const {
+    if (pair < 1 || pair > 2) {
+        error = noPair(pair);
+        return nullptr;
+    }
     const PairMeasurement* done = measurement(pair);
-    if (!done || done->frames.empty())
-        return QStringLiteral("ペア%1 はまだ計測されていません").arg(pair);
+    if (!done || done->frames.empty()) {
+        error = QStringLiteral("ペア%1 はまだ計測されていません").arg(pair);
+        return nullptr;
+    }
     const int left = 2 * (pair - 1);
-    if (!isOpen(left) || !isOpen(left + 1))
-        return QStringLiteral("ウインドウ%1 と %2 の両方にファイルを開いてください")
-            .arg(left + 1)
-            .arg(left + 2);
-    const double rate = player(left)->frameRate();
+    if (!isOpen(left) || !isOpen(left + 1)) {
+        error = QStringLiteral("ウインドウ%1 と %2 の両方にファイルを開いてください")
+                    .arg(left + 1)
+                    .arg(left + 2);
+        return nullptr;
+    }
+    return done;
+}
+
+void Session::seekPair(int pair, const FrameMetrics& frame) {
+    const int left = 2 * (pair - 1);
+    seek(left, static_cast<int>(frame.leftFrame));
+    seek(left + 1, static_cast<int>(frame.rightFrame));
+}
+
+QString Session::worst(int pair, int rank) {
+    QString error;
+    const PairMeasurement* done = shownMeasurement(pair, error);
+    if (done == nullptr)
+        return error;
+    const double rate = player(2 * (pair - 1))->frameRate();
     const auto apart = static_cast<std::int64_t>(std::llround(rate > 0 ? rate : 1));
     const std::vector<std::size_t> ranked = worstFrames(done->frames, apart);
     if (rank < 1 || static_cast<std::size_t>(rank) > ranked.size())
         return QStringLiteral("順位は 1 から %1 までです: %2").arg(ranked.size()).arg(rank);
-    const FrameMetrics& frame = done->frames[ranked[static_cast<std::size_t>(rank - 1)]];
-    seek(left, static_cast<int>(frame.leftFrame));
-    seek(left + 1, static_cast<int>(frame.rightFrame));
+    seekPair(pair, done->frames[ranked[static_cast<std::size_t>(rank - 1)]]);
+    return {};
+}
+
+QString Session::nextWorst(int pair) {
+    QString error;
+    if (shownMeasurement(pair, error) == nullptr)
+        return error;
+    int rank = worstRank_[pair - 1] + 1;
+    // Past the last one it starts again at the worst.
+    if (!worst(pair, rank).isEmpty()) {
+        rank = 1;
+        worst(pair, rank);
+    }
+    worstRank_[pair - 1] = rank;
+    return {};
+}
+
+QString Session::seekMeasured(int pair, std::int64_t leftFrame) {
+    QString error;
+    const PairMeasurement* done = shownMeasurement(pair, error);
+    if (done == nullptr)
+        return error;
+    // The measured frame nearest to it: outside the overlap the right has
+    // no aligned frame.
+    const std::vector<FrameMetrics>& frames = done->frames;
+    auto at = std::lower_bound(
+        frames.begin(), frames.end(), leftFrame,
+        [](const FrameMetrics& f, std::int64_t frame) { return f.leftFrame < frame; });
+    if (at == frames.end())
+        --at;
+    seekPair(pair, *at);
     return {};
 }
 

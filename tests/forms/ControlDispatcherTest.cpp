@@ -120,6 +120,7 @@ struct Effect {
     int zoomShown;
     int snapshots;        // taken since the start
     std::size_t measured; // frames of pair 1's measurement
+    int measures;         // of pair 1 ended since the start
     bool operator==(const Effect&) const = default;
 };
 
@@ -127,7 +128,7 @@ std::function<void(TfrmMain&)> Trigger(TMenuItem* TfrmMain::*item) {
     return [item](TfrmMain& f) { (f.*item)->trigger(); };
 }
 
-Effect EffectOn(const TfrmMain& f, int snapshots = 0) {
+Effect EffectOn(const TfrmMain& f, int snapshots = 0, int measures = 0) {
     const Session& s = f.session();
     return {{s.player(0)->position(), s.player(1)->position()},
             {s.player(0)->playState(), s.player(1)->playState()},
@@ -145,7 +146,8 @@ Effect EffectOn(const TfrmMain& f, int snapshots = 0) {
             {s.state().ZoomPercent[0], s.state().ZoomPercent[1]},
             s.zoom(),
             snapshots,
-            s.measurement(1) != nullptr ? s.measurement(1)->frames.size() : 0};
+            s.measurement(1) != nullptr ? s.measurement(1)->frames.size() : 0,
+            measures};
 }
 
 TEST_F(ControlDispatcherTest, EachCommandHasOneEffectFromItsMenuItemItsKeyAndTheSocket) {
@@ -286,6 +288,11 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
     constexpr int kChosen = 1;
     int snapshots = 0;
     QObject::connect(&f.session(), &Session::snapshotTaken, &f, [&snapshots] { ++snapshots; });
+    int measures = 0;
+    QObject::connect(&f.session(), &Session::measured, &f, [&measures](int pair) {
+        if (pair == 1)
+            ++measures;
+    });
     // The menu and the key save where the socket is told to.
     f.SnapshotFolder = QString::fromStdString(TempPath("snapshots"));
     const std::string snapshotFields = R"(, "folder": ")" + TempPath("snapshots") + R"(")";
@@ -408,9 +415,32 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         {CommandId::Metrics,
          {kNoMenu, {}, false, "", false, 1, kRepeatNone, {}, {}, nullptr, false}},
         {CommandId::Worst, {kNoMenu, {}, false, R"(, "rank": 1)", false, 1}},
+        {CommandId::MeasureOrCancel,
+         {kContext,
+          {},
+          true,
+          nullptr,
+          false,
+          1,
+          kRepeatNone,
+          [](TfrmMain& f) { return f.MeasureItems[0]; },
+          {},
+          R"({"command": "measure", "pair": 1})"}},
+        {CommandId::NextWorst,
+         {kNoMenu,
+          {},
+          true,
+          nullptr,
+          false,
+          1,
+          kRepeatNone,
+          {},
+          {},
+          R"({"command": "worst", "pair": 1, "rank": 1})"}},
     };
     const auto reset = [&](const Reach& r) {
         snapshots = 0;
+        measures = 0;
         Session& s = f.session();
         s.setScreenMode(kScreenWindowed, kNoWindow);
         s.setFrameRateShown(false);
@@ -491,17 +521,19 @@ TEST_F(ControlDispatcherTest, EveryRowOfTheCommandTableHasOneEffectFromEachInput
         }
 
         if (r.alike != nullptr)
-            inputs.emplace_back(
-                "alike", [this, &r] { EXPECT_TRUE(Ask(r.alike).startsWith(R"({"ok":true)")); });
+            inputs.emplace_back("alike",
+                                [this, &r] { EXPECT_TRUE(Ask(r.alike).contains(R"("ok":true)")); });
 
         ASSERT_FALSE(inputs.empty()) << "no input reaches it";
         std::optional<Effect> first;
         for (const auto& [input, run] : inputs) {
             SCOPED_TRACE(input);
             reset(r);
-            const Effect before = EffectOn(f, snapshots);
+            const Effect before = EffectOn(f, snapshots, measures);
             run();
-            const Effect after = EffectOn(f, snapshots);
+            // The menus and the key measure in the background.
+            ASSERT_TRUE(QTest::qWaitFor([&f] { return !f.session().measuring(1); }, 5000));
+            const Effect after = EffectOn(f, snapshots, measures);
             if (r.changes) {
                 EXPECT_NE(after, before) << "it did nothing";
             }

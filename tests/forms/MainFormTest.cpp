@@ -148,6 +148,18 @@ std::vector<ItemRow> MainMenuRows(TfrmMain& f) {
         ROW(CompareGainItems[1][1], f.mnuOptionCompare2, "差分の倍率 2倍(&2)", false, false, true),
         ROW(CompareGainItems[1][2], f.mnuOptionCompare2, "差分の倍率 4倍(&4)", false, false, true),
         ROW(CompareGainItems[1][3], f.mnuOptionCompare2, "差分の倍率 8倍(&8)", false, false, true),
+        BAR(mnuOptionBar2, mnuOption),
+        ROW(mnuOptionMetrics, f.mnuOption, "画質計測(&Quality)", false, true, true),
+        ROW(MeasureItems[0], f.mnuOptionMetrics, "ウインドウ1-2 を計測(&1)", false, true, true),
+        ROW(MeasureItems[1], f.mnuOptionMetrics, "ウインドウ3-4 を計測(&2)", false, true, false),
+        BAR(mnuOptionMetricsBar1, mnuOptionMetrics),
+        ROW(MetricsExportItems[0], f.mnuOptionMetrics, "計測結果を保存 - ウインドウ1-2(&Export)...",
+            false, false, true),
+        ROW(MetricsExportItems[1], f.mnuOptionMetrics, "計測結果を保存 - ウインドウ3-4(E&xport)...",
+            false, false, false),
+        BAR(mnuOptionMetricsBar2, mnuOptionMetrics),
+        ROW(mnuOptionMetricsGraph, f.mnuOptionMetrics, "計測グラフ表示(&Graph)", true, true, true),
+        ROW(mnuOptionMetricsSsim, f.mnuOptionMetrics, "SSIM も表示(SS&IM)", false, true, true),
         ROW(mnuHelp, nullptr, "ヘルプ(&H)", false, true, true),
         ROW(mnuHelpAbout, f.mnuHelp, "バージョン情報(&About)...", false, true, true),
     };
@@ -207,6 +219,8 @@ std::vector<ItemRow> PopupMenuRows(TfrmMain& f) {
         ROW(CompareGainItems[0][1], f.pmnuCompare, "差分の倍率 2倍(&2)", false, false, true),
         ROW(CompareGainItems[0][2], f.pmnuCompare, "差分の倍率 4倍(&4)", false, false, true),
         ROW(CompareGainItems[0][3], f.pmnuCompare, "差分の倍率 8倍(&8)", false, false, true),
+        {"pmnuBar9", f.pmnuBar9, nullptr, "", false, true, true},
+        ROW(pmnuMeasure, nullptr, "画質を計測(&Measure)", false, true, true),
     };
 }
 

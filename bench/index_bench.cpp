@@ -5,6 +5,7 @@
 // velarion_bench_index CLIP
 
 #include "FrameIndex.h"
+#include "WallTime.h"
 
 #include <algorithm>
 #include <atomic>
@@ -18,21 +19,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using velarion::bench::median;
+using velarion::bench::seconds;
 
 constexpr int kRuns = 5;
-
-double seconds(const std::function<bool()>& run) {
-    const auto start = Clock::now();
-    if (!run())
-        return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // The worst case for the index's size: an hour at 60 fps whose every
 // interval differs (a phone's clock on a 90 kHz time base).

@@ -5,6 +5,7 @@
 // velarion_bench_metrics LEFT RIGHT
 
 #include "LavfiPairMeter.h"
+#include "WallTime.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -24,21 +25,10 @@ extern "C" {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using velarion::bench::median;
+using velarion::bench::seconds;
 
 constexpr int kRuns = 3;
-
-double seconds(const std::function<bool()>& run) {
-    const auto start = Clock::now();
-    if (!run())
-        return -1;
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 } // namespace
 

@@ -123,6 +123,7 @@ void MpvRenderer::expectFrame(std::int64_t frame) {
     nextFrame_ = frame;
     expectedFrame_ = frame;
     asked_ = true;
+    seekNumbered_ = false;
     ++expected_;
     dropped_.restart();
     // A picture that waits to go up is of before: a pause that holds the
@@ -289,6 +290,9 @@ void MpvRenderer::run() {
         const QSize size = size_.isEmpty() ? kHiddenSize : size_;
         // A halt may come while a frame handed out in play renders.
         Handed handed{expected_, timed_, 0, 0};
+        // Paused after a seek, what mpv hands out first is the seek's frame,
+        // redraw or not: libmpv may bring the landed frame as a redraw.
+        const bool seekUnanswered = asked_ && !seekNumbered_ && !timed_;
         lock.unlock();
 
         const bool handedOut =
@@ -298,7 +302,7 @@ void MpvRenderer::run() {
         // A redraw (mpv asks for one at each pause) is the frame on the
         // picture again, rendered all the same for mpv to go on.
         const NextFrame handedFrame = handedOut ? nextFrameInfo() : NextFrame{};
-        const bool newFrame = handedOut && !handedFrame.redraw;
+        const bool newFrame = handedOut && (!handedFrame.redraw || seekUnanswered);
         const std::int64_t target = newFrame ? handedFrame.target : 0;
         handed.at = mpv_get_time_us(mpv_);
         handed.target = target;
@@ -328,8 +332,10 @@ void MpvRenderer::run() {
                 // hands out on its way there (one of before, late). Paused
                 // where nothing was asked since play (the end seeks nowhere),
                 // it is one that play had queued: it counts on.
-                if (!stale && newFrame && !timed_ && asked_ && !rejoins)
+                if (!stale && newFrame && !timed_ && asked_ && !rejoins) {
                     nextFrame_ = expectedFrame_;
+                    seekNumbered_ = true;
+                }
                 if (!stale && target != 0 && timed_ && !rejoins)
                     nextFrame_ += dropped_.before(target, mpv_get_time_us(mpv_), clock_.periodUs());
                 if ((target != 0 || rejoins || (newFrame && !timed_)) && !stale)

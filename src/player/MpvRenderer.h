@@ -190,6 +190,7 @@ private:
     DroppedFrames dropped_;
     std::int64_t expectedFrame_ = 0;   // as given to expectFrame
     bool asked_ = false;               // an expectFrame that no play has followed
+    bool seekNumbered_ = false;        // a frame has taken that expectFrame's number
     std::uint64_t expected_ = 0;       // one per expectFrame
     std::uint64_t rejoinExpected_ = 0; // the expectFrame that rejoin() goes with
     std::int64_t rejoinFrame_ = -1;

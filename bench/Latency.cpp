@@ -58,10 +58,16 @@ int BareReference::lastShown() {
 }
 
 double measureWidget(TMediaPlayer2& player, int wanted, const std::function<void()>& command) {
+    return measurePaint(
+        player, [&] { return velarion::test::frameNumber(player.lastFrame()) == wanted; }, command);
+}
+
+double measurePaint(TMediaPlayer2& painter, const std::function<bool()>& done,
+                    const std::function<void()>& command) {
     QEventLoop loop;
     double hit = -1;
-    auto connection = QObject::connect(&player, &TMediaPlayer2::framePainted, [&] {
-        if (hit < 0 && velarion::test::frameNumber(player.lastFrame()) == wanted) {
+    auto connection = QObject::connect(&painter, &TMediaPlayer2::framePainted, [&] {
+        if (hit < 0 && done()) {
             hit = nowMs();
             loop.quit();
         }

@@ -47,6 +47,10 @@ private:
 
 // Runs the command and returns the ms until the player painted the wanted frame (-1: never).
 double measureWidget(TMediaPlayer2& player, int wanted, const std::function<void()>& command);
+// Runs the command and returns the ms until a paint of painter found done()
+// holding (-1: never).
+double measurePaint(TMediaPlayer2& painter, const std::function<bool()>& done,
+                    const std::function<void()>& command);
 
 double percentile(std::vector<double> values, double p);
 

@@ -23,7 +23,6 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -100,24 +99,15 @@ const char* viewName(CompareView view) {
 // The ms until viewer paints with every player on its frame to, or -1.
 double measurePaint(TMediaPlayer2& viewer, const std::vector<TMediaPlayer2*>& players,
                     const std::vector<int>& to, const std::function<void()>& command) {
-    QEventLoop loop;
-    double hit = -1;
-    auto connection = QObject::connect(&viewer, &TMediaPlayer2::framePainted, [&] {
-        for (std::size_t i = 0; i < players.size(); ++i)
-            if (velarion::test::frameNumber(players[i]->lastFrame()) != to[i])
-                return;
-        if (hit < 0) {
-            hit = nowMs();
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(velarion::bench::kLatencyTimeoutMs, &loop, &QEventLoop::quit);
-    const double start = nowMs();
-    command();
-    if (hit < 0)
-        loop.exec();
-    QObject::disconnect(connection);
-    return hit < 0 ? -1 : hit - start;
+    return velarion::bench::measurePaint(
+        viewer,
+        [&] {
+            for (std::size_t i = 0; i < players.size(); ++i)
+                if (velarion::test::frameNumber(players[i]->lastFrame()) != to[i])
+                    return false;
+            return true;
+        },
+        command);
 }
 
 // The first step after each of kFirstSteps pauses, at the given size: 0.6 s
